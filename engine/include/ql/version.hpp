@@ -1,0 +1,4 @@
+#pragma once
+namespace ql {
+const char* engineVersion();
+}
