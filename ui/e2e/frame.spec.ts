@@ -1,0 +1,114 @@
+import { expect, test, type Page } from '@playwright/test';
+import { openApp, openFile } from './app';
+
+const bytes = (text: string) => Buffer.from(text);
+const tabNames = (page: Page) => page.getByRole('tab').allTextContents();
+const recentNames = (page: Page) => page.getByTestId('recent-entry').allTextContents();
+
+test.beforeEach(async ({ page }) => {
+  await openApp(page);
+});
+
+test('opening files makes tabs in order, the last active, and recents newest first', async ({ page }) => {
+  for (const name of ['a.pdf', 'b.docx', 'c.xlsx']) await openFile(page, { name, bytes: bytes('x') });
+  expect(await tabNames(page)).toEqual(['a.pdf', 'b.docx', 'c.xlsx']);
+  await expect(page.getByRole('tab', { selected: true })).toHaveText('c.xlsx');
+  expect(await recentNames(page)).toEqual(['c.xlsx', 'b.docx', 'a.pdf']);
+
+  // The same name again: a second tab, one recent entry at the top.
+  await openFile(page, { name: 'a.pdf', bytes: bytes('x') });
+  expect(await tabNames(page)).toEqual(['a.pdf', 'b.docx', 'c.xlsx', 'a.pdf']);
+  expect(await recentNames(page)).toEqual(['a.pdf', 'c.xlsx', 'b.docx']);
+});
+
+test('closing follows the first-tab rule and the close control does not select', async ({ page }) => {
+  for (const name of ['A.txt', 'B.txt', 'C.txt']) await openFile(page, { name, bytes: bytes('x') });
+  const tab = (name: string) => page.getByRole('tab', { name });
+  const close = (name: string) => tab(name).getByRole('button');
+
+  await tab('B.txt').click();
+  await close('C.txt').click(); // another tab: B stays active
+  await expect(page.getByRole('tab', { selected: true })).toHaveText('B.txt');
+  expect(await tabNames(page)).toEqual(['A.txt', 'B.txt']);
+
+  await openFile(page, { name: 'C.txt', bytes: bytes('x') });
+  await tab('B.txt').click();
+  await close('B.txt').click(); // the active tab: the first remaining one, not a neighbour
+  await expect(page.getByRole('tab', { selected: true })).toHaveText('A.txt');
+
+  await close('A.txt').click();
+  await close('C.txt').click();
+  await expect(page.getByRole('tab')).toHaveCount(0);
+  await expect(page.getByTestId('welcome')).toBeVisible();
+});
+
+test('theme toggles, persists across a reload, and an unknown stored theme resets to light', async ({ page }) => {
+  const html = page.locator('html');
+  await expect(html).toHaveAttribute('data-theme', 'light');
+  await page.getByTitle('切换深色').click();
+  await expect(html).toHaveAttribute('data-theme', 'dark');
+  expect(await page.evaluate(() => localStorage.getItem('ql_theme'))).toBe('dark');
+  expect(await page.evaluate(() => getComputedStyle(document.body).backgroundColor)).toBe('rgb(14, 19, 32)');
+
+  await page.reload();
+  await expect(html).toHaveAttribute('data-theme', 'dark');
+  await expect(page.getByTitle('切换浅色')).toBeVisible();
+
+  await page.evaluate(() => localStorage.setItem('ql_theme', 'solarized'));
+  await page.reload();
+  await expect(html).toHaveAttribute('data-theme', 'solarized');
+  expect(await page.evaluate(() => getComputedStyle(document.body).backgroundColor)).toBe('rgb(247, 249, 252)');
+  await page.getByTitle('切换浅色').click();
+  await expect(html).toHaveAttribute('data-theme', 'light');
+});
+
+test('recents persist across a reload and bad stored data starts an empty list', async ({ page }) => {
+  await openFile(page, { name: '合同.pdf', bytes: bytes('x') });
+  await page.reload();
+  expect(await recentNames(page)).toEqual(['合同.pdf']);
+  const stored = JSON.parse((await page.evaluate(() => localStorage.getItem('ql_office_recents')))!);
+  expect(Object.keys(stored[0])).toEqual(['name', 'ext', 'lastOpen']);
+
+  for (const bad of ['oops', '{"a":1}', '[null, 3, {"name":1}]']) {
+    await page.evaluate((v) => localStorage.setItem('ql_office_recents', v), bad);
+    await page.reload();
+    await expect(page.getByText('暂无记录')).toBeVisible();
+  }
+  await openFile(page, { name: 'b.doc', bytes: bytes('x') });
+  expect(JSON.parse((await page.evaluate(() => localStorage.getItem('ql_office_recents')))!)).toHaveLength(1);
+});
+
+test('files without a viewer show the unsupported-format line', async ({ page }) => {
+  await openFile(page, { name: 'notes.txt', bytes: bytes('hello') });
+  await expect(page.getByText('不支持的文件格式：.txt', { exact: true })).toBeVisible();
+  await openFile(page, { name: 'README', bytes: bytes('') });
+  await expect(page.getByText('不支持的文件格式：.', { exact: true })).toBeVisible();
+});
+
+test('the top bar save shows the hint as an alert', async ({ page }) => {
+  const seen: { type: string; message: string }[] = [];
+  page.once('dialog', (d) => {
+    seen.push({ type: d.type(), message: d.message() });
+    void d.accept();
+  });
+  await page.getByTitle('保存').click();
+  expect(seen).toEqual([{ type: 'alert', message: '请在文档视图中使用「保存 / 另存为」' }]);
+});
+
+test('a viewer that fails while drawing is caught, stays caught across tabs, and 重试 recovers', async ({ page }) => {
+  const lines: string[] = [];
+  page.on('console', (m) => m.type() === 'error' && lines.push(m.text()));
+  await page.evaluate(() => (window.__QL_FAIL_VIEW_FOR_EXT__ = 'boom'));
+
+  await openFile(page, { name: 'ok.txt', bytes: bytes('x') });
+  await openFile(page, { name: 'bad.boom', bytes: bytes('x') });
+  await expect(page.getByText('界面出现异常，已安全拦截')).toBeVisible();
+  await expect(page.getByText('测试：视图绘制失败（.boom）')).toBeVisible();
+  expect(lines.filter((l) => l.startsWith('[ErrorBoundary]'))).toHaveLength(1);
+
+  await page.getByRole('tab', { name: 'ok.txt' }).click();
+  await expect(page.getByText('界面出现异常，已安全拦截')).toBeVisible();
+
+  await page.getByRole('button', { name: '重试' }).click();
+  await expect(page.getByText('不支持的文件格式：.txt')).toBeVisible();
+});

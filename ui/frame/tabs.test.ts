@@ -1,0 +1,33 @@
+import { describe, expect, it } from 'vitest';
+import type { OpenedFile } from './fileIntake';
+import { closeTab, openTab, type TabsState } from './tabs';
+
+const file = (name: string): OpenedFile => ({ name, ext: name.split('.').pop() ?? '', buffer: new ArrayBuffer(0) });
+
+function withTabs(names: string[], active: string | null): TabsState {
+  return { tabs: names.map((n) => ({ id: n, file: file(n) })), activeId: active };
+}
+
+describe('openTab', () => {
+  it('appends a tab named after the file and the opening time, and activates it', () => {
+    let s: TabsState = { tabs: [], activeId: null };
+    s = openTab(s, file('a.pdf'), 1);
+    s = openTab(s, file('a.pdf'), 2);
+    expect(s.tabs.map((t) => t.id)).toEqual(['a.pdf-1', 'a.pdf-2']);
+    expect(s.activeId).toBe('a.pdf-2');
+  });
+});
+
+describe('closeTab', () => {
+  it.each([
+    ['the active middle tab → the first tab', ['A', 'B', 'C'], 'B', 'B', ['A', 'C'], 'A'],
+    ['the active first tab → the new first tab', ['A', 'B', 'C'], 'A', 'A', ['B', 'C'], 'B'],
+    ['another tab → the active one stays', ['A', 'B', 'C'], 'B', 'C', ['A', 'B'], 'B'],
+    ['the last tab → none active', ['A'], 'A', 'A', [], null],
+    ['an unknown id → nothing changes', ['A', 'B'], 'B', 'Z', ['A', 'B'], 'B'],
+  ])('%s', (_label, names, active, closed, left, nowActive) => {
+    const s = closeTab(withTabs(names, active), closed);
+    expect(s.tabs.map((t) => t.id)).toEqual(left);
+    expect(s.activeId).toBe(nowActive);
+  });
+});
