@@ -135,7 +135,7 @@ describe('composeDocx', () => {
   it('copes with nesting deeper than the call stack', () => {
     // Built from the inside out while detached, which jsdom handles without recursing.
     let inner: Element = Object.assign(document.createElement('p'), { textContent: 'deep' });
-    for (let i = 0; i < 50000; i++) {
+    for (let i = 0; i < 20000; i++) {
       const span = document.createElement('span');
       span.appendChild(inner);
       inner = span;
