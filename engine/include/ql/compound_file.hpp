@@ -1,0 +1,49 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ql {
+
+// An OLE2 compound file opened from bytes: finds the streams of the root storage
+// by name. Every chain is checked against the file's size and for cycles, so a
+// damaged container fails with a ReadError instead of looping or over-reading.
+class CompoundFile {
+ public:
+  explicit CompoundFile(std::span<const std::uint8_t> bytes);
+
+  // The bytes of the stream directly under the root storage with this name
+  // (compared case-insensitively, as the format does), or nothing.
+  std::optional<std::vector<std::uint8_t>> stream(std::u16string_view name) const;
+  bool hasStream(std::u16string_view name) const { return findStream(name) != nullptr; }
+
+  struct Entry {
+    std::u16string name;
+    std::uint8_t type = 0;  // 1 storage, 2 stream, 5 root
+    std::uint32_t left = 0, right = 0, child = 0;
+    std::uint32_t start = 0;
+    std::uint64_t size = 0;
+  };
+
+ private:
+  const Entry* findStream(std::u16string_view name) const;
+  std::vector<std::uint8_t> readChain(std::uint32_t start, std::uint64_t size) const;
+  std::vector<std::uint8_t> readMiniChain(std::uint32_t start, std::uint64_t size) const;
+  std::vector<std::uint32_t> chainSectors(const std::vector<std::uint32_t>& table, std::uint64_t domain,
+                                          std::uint32_t start, std::uint64_t limit) const;
+
+  std::span<const std::uint8_t> bytes_;
+  unsigned sectorShift_ = 9;
+  std::uint64_t sectorCount_ = 0;
+  std::uint32_t miniCutoff_ = 4096;
+  std::vector<std::uint32_t> fat_;
+  std::vector<std::uint32_t> miniFat_;
+  std::vector<std::uint8_t> miniStream_;
+  std::vector<Entry> entries_;
+};
+
+}  // namespace ql

@@ -1,0 +1,23 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <span>
+
+namespace ql {
+
+struct ParagraphRun {
+  std::uint32_t fcA = 0;
+  std::uint32_t fcB = 0;
+  bool fInTable = false;
+  bool fTtp = false;
+  bool operator==(const ParagraphRun&) const = default;
+};
+
+// Visits the runs of the PAPX FKP pages named by the PlcBtePapx, in order, until
+// `visit` returns false. Page numbers are read only while they lie inside the
+// table stream. Returns the number of runs visited.
+std::uint64_t forEachParagraphRun(std::span<const std::uint8_t> wordDocument, std::span<const std::uint8_t> table,
+                                  std::uint32_t fcPlcfBtePapx, std::uint32_t lcbPlcfBtePapx,
+                                  const std::function<bool(const ParagraphRun&)>& visit);
+
+}  // namespace ql

@@ -1,0 +1,21 @@
+import createQlEngine from 'ql-engine-wasm';
+import { engineReaders } from './engineReaders';
+
+export type { DocBlock, PptContent } from './engineReaders';
+
+const readers = engineReaders(createQlEngine);
+
+/** Instantiates the engine once (asynchronously); idempotent, the start is shared. */
+export function startEngine(): Promise<void> {
+  return readers.startEngine();
+}
+
+/** Reads a Word 97-2003 binary document. Needs `startEngine` resolved; throws Error(reader's message). */
+export function readDoc(bytes: ArrayBuffer | Uint8Array): import('./engineReaders').DocBlock[] {
+  return readers.readDoc(bytes);
+}
+
+/** Reads a PowerPoint 97-2003 binary presentation. Needs `startEngine` resolved; throws Error(reader's message). */
+export function readPpt(bytes: ArrayBuffer | Uint8Array): import('./engineReaders').PptContent {
+  return readers.readPpt(bytes);
+}
