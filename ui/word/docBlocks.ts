@@ -1,5 +1,6 @@
-/** A block read from a legacy .doc file: a paragraph, or a table whose rows all have the same number of cells. */
-export type DocBlock = { type: 'p'; text: string } | { type: 'table'; rows: string[][] };
+import type { DocBlock } from '../frame/engine';
+
+export type { DocBlock };
 
 export const DOC_TABLE_STYLE = 'border-collapse:collapse;width:100%;margin:10px 0;font-size:14px;table-layout:fixed;';
 export const DOC_CELL_STYLE = 'border:1px solid #d0d5dd;padding:6px 10px;vertical-align:top;word-break:break-word;';
