@@ -1,0 +1,41 @@
+// Files written by LibreOffice from the sources in fixtures/src.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "ql/doc_reader.hpp"
+#include "ql/ppt_reader.hpp"
+
+using ql::DocBlock;
+
+namespace {
+
+std::vector<std::uint8_t> fixture(const std::string& name) {
+  std::ifstream in(std::string(QL_FIXTURES) + "/" + name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace
+
+TEST(RealFiles, WordDocumentWithChineseTextAHyperlinkAndATable) {
+  const auto blocks = ql::readDoc(fixture("word-sample.doc"));
+  const std::vector<DocBlock> expected{
+      {DocBlock::Type::Paragraph, u"青岚办公样例文档", {}},
+      {DocBlock::Type::Paragraph, u"这是第一段中文文字，包含标点“引号”和数字 2026。", {}},
+      {DocBlock::Type::Paragraph, u"访问 示例网站 了解更多。", {}},
+      {DocBlock::Type::Table, {}, {{u"姓名", u"城市"}, {u"张三", u"杭州"}}},
+      {DocBlock::Type::Paragraph, u"表格之后的段落。", {}},
+      {DocBlock::Type::Paragraph, u"Plain ASCII closing line.", {}},
+  };
+  EXPECT_EQ(blocks, expected);
+}
+
+TEST(RealFiles, PresentationWithSeveralSlides) {
+  const auto content = ql::readPpt(fixture("slides-sample.ppt"));
+  EXPECT_EQ(content.slides, (std::vector<std::vector<std::u16string>>{
+                                {u"第一张：项目概览", u"目标一", u"Second line"}, {u"第二张 Slide two"}, {}, {u"结束 — 谢谢"}}));
+  // LibreOffice's default 28 cm x 15.75 cm page, in EMU.
+  EXPECT_EQ(content.W, 10080625u);
+  EXPECT_EQ(content.H, 5670550u);
+}

@@ -1,0 +1,129 @@
+#pragma once
+// Builds the two streams of a small Word 97-2003 document: a FIB, the text of
+// each piece from offset 1024, PAPX FKP pages after it, and a table stream with
+// the CLX (one Prc, then the piece table) and the PlcBtePapx.
+#include <string>
+#include <vector>
+
+#include "compound_file_builder.hpp"
+
+namespace ql::testing {
+
+struct WordPiece {
+  std::u16string text;  // compressed pieces: each unit (< 0x100) is stored as one byte
+  bool compressed = false;
+};
+
+struct RunFlags {
+  bool inTable = false;
+  bool ttp = false;
+};
+
+struct WordSpec {
+  std::vector<WordPiece> pieces;
+  std::vector<RunFlags> flags;  // per paragraph run, in order; missing ones are plain
+  std::size_t runsPerPage = 16;
+  bool oneTable = true;  // the FIB names "1Table"
+};
+
+struct WordStreams {
+  Bytes wordDocument;
+  Bytes table;
+  std::size_t firstPageOffset = 0;  // first FKP page in the WordDocument stream
+};
+
+inline WordStreams buildWordStreams(const WordSpec& spec) {
+  WordStreams out;
+  Bytes& w = out.wordDocument;
+  w.assign(1024, 0);
+  put16(w, 0, 0xA5EC);
+  put16(w, 10, spec.oneTable ? 0x0200 : 0);
+
+  struct Run { std::uint32_t fcA, fcB; };
+  std::vector<Run> runs;
+  std::vector<std::uint32_t> cps{0}, pieceFc;
+  bool runOpen = false;
+  for (const auto& piece : spec.pieces) {
+    const auto offset = static_cast<std::uint32_t>(w.size());
+    const std::uint32_t per = piece.compressed ? 1 : 2;
+    pieceFc.push_back(piece.compressed ? (offset * 2) | 0x40000000 : offset);
+    for (std::size_t i = 0; i < piece.text.size(); ++i) {
+      const char16_t c = piece.text[i];
+      const auto fc = static_cast<std::uint32_t>(offset + i * per);
+      if (piece.compressed) {
+        w.push_back(static_cast<std::uint8_t>(c));
+      } else {
+        w.push_back(c & 0xFF);
+        w.push_back(c >> 8);
+      }
+      if (!runOpen) runs.push_back({fc, fc});
+      runOpen = true;
+      runs.back().fcB = fc + per;
+      if (c == 0x0D || c == 0x07) runOpen = false;
+    }
+    cps.push_back(cps.back() + static_cast<std::uint32_t>(piece.text.size()));
+  }
+  put32(w, 24, 1024);
+  put32(w, 28, static_cast<std::uint32_t>(w.size()));
+  w.resize((w.size() + 511) / 512 * 512, 0);
+  out.firstPageOffset = w.size();
+
+  std::vector<std::uint32_t> pageNumbers, pageFirstFc;
+  for (std::size_t first = 0; first < runs.size(); first += spec.runsPerPage) {
+    const std::size_t crun = std::min(spec.runsPerPage, runs.size() - first);
+    const std::size_t page = w.size();
+    w.resize(page + 512, 0);
+    pageNumbers.push_back(static_cast<std::uint32_t>(page / 512));
+    pageFirstFc.push_back(runs[first].fcA);
+    put32(w, page, runs[first].fcA);
+    std::size_t papxAt = 510;
+    for (std::size_t i = 0; i < crun; ++i) {
+      const RunFlags f = first + i < spec.flags.size() ? spec.flags[first + i] : RunFlags{};
+      put32(w, page + 4 * (i + 1), runs[first + i].fcB);
+      Bytes grpprl{0, 0};  // istd
+      if (f.inTable) grpprl.insert(grpprl.end(), {0x16, 0x24, 1});
+      if (f.ttp) grpprl.insert(grpprl.end(), {0x17, 0x24, 1});
+      Bytes papx;
+      if (grpprl.size() % 2 == 1) {
+        papx.push_back(static_cast<std::uint8_t>((grpprl.size() + 1) / 2));
+      } else {
+        papx.push_back(0);
+        papx.push_back(static_cast<std::uint8_t>(grpprl.size() / 2));
+      }
+      papx.insert(papx.end(), grpprl.begin(), grpprl.end());
+      papxAt = (papxAt - papx.size()) & ~std::size_t{1};
+      std::copy(papx.begin(), papx.end(), w.begin() + static_cast<std::ptrdiff_t>(page + papxAt));
+      w[page + 4 * (crun + 1) + 13 * i] = static_cast<std::uint8_t>(papxAt / 2);
+    }
+    w[page + 511] = static_cast<std::uint8_t>(crun);
+  }
+
+  Bytes& t = out.table;
+  t = {0x01, 0x02, 0x00, 0xAA, 0xBB, 0x02};  // a Prc of two bytes, then the Pcdt
+  const std::size_t n = spec.pieces.size();
+  const auto lcb = static_cast<std::uint32_t>(4 * (n + 1) + 8 * n);
+  put32(t, t.size(), lcb);
+  for (const auto cp : cps) put32(t, t.size(), cp);
+  for (const auto fc : pieceFc) {
+    put16(t, t.size(), 0);
+    put32(t, t.size(), fc);
+    put16(t, t.size(), 0);
+  }
+  put32(w, 418, 0);
+  put32(w, 422, static_cast<std::uint32_t>(t.size()));
+  const auto plcAt = static_cast<std::uint32_t>(t.size());
+  for (const auto fc : pageFirstFc) put32(t, t.size(), fc);
+  put32(t, t.size(), runs.empty() ? 0 : runs.back().fcB);
+  for (const auto pn : pageNumbers) put32(t, t.size(), pn);
+  put32(w, 258, plcAt);
+  put32(w, 262, static_cast<std::uint32_t>(t.size()) - plcAt);
+  return out;
+}
+
+inline Bytes packWord(const WordStreams& s, bool oneTable = true) {
+  return buildCompoundFile({{u"WordDocument", s.wordDocument}, {oneTable ? u"1Table" : u"0Table", s.table}}).bytes;
+}
+
+inline Bytes buildWordFile(const WordSpec& spec) { return packWord(buildWordStreams(spec), spec.oneTable); }
+
+}  // namespace ql::testing
