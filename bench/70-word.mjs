@@ -1,0 +1,117 @@
+// Driven by bench/70-word. Inputs are written by LibreOffice into $QL_BENCH_WORK/word.
+import { execFile, spawn } from 'node:child_process';
+import { mkdir, readFile, rm, stat, writeFile } from 'node:fs/promises';
+import { createRequire } from 'node:module';
+import path from 'node:path';
+import { promisify } from 'node:util';
+
+const run = promisify(execFile);
+const root = process.env.QL_ROOT;
+const build = process.env.QL_BUILD_DIR;
+const work = path.join(process.env.QL_BENCH_WORK, 'word');
+const dist = path.join(build, 'ui', 'dist');
+const profile = `file://${work}/lo-profile`;
+const ROUNDS = 3;
+const { chromium } = createRequire(path.join(root, 'ui', 'package.json'))('playwright-core');
+
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+const escapeXml = (s) => s.replace(/&/g, '&amp;').replace(/</g, '&lt;');
+
+/** About a hundred pages of headings, Chinese body text and a table every few sections. */
+function longDocument() {
+  const sentence = '青岚办公在本机读取和编辑文档，不上传任何内容，这一段文字用来填充页面并检验读取的速度。';
+  const parts = [];
+  for (let s = 1; s <= 100; s++) {
+    parts.push(`<text:h text:style-name="Heading_20_1" text:outline-level="1">第 ${s} 节</text:h>`);
+    for (let p = 0; p < 15; p++) parts.push(`<text:p>${escapeXml(`${s}.${p + 1} ` + sentence.repeat(3))}</text:p>`);
+    if (s % 4 === 0) {
+      const row = (cells) =>
+        `<table:table-row>${cells.map((c) => `<table:table-cell><text:p>${c}</text:p></table:table-cell>`).join('')}</table:table-row>`;
+      const rows = [row(['项目', '数量', '备注'])];
+      for (let r = 1; r <= 6; r++) rows.push(row([`条目 ${s}-${r}`, String(r * s), '正常']));
+      parts.push(`<table:table table:name="表${s}"><table:table-column table:number-columns-repeated="3"/>${rows.join('')}</table:table>`);
+    }
+  }
+  return `<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0" office:version="1.3" office:mimetype="application/vnd.oasis.opendocument.text">
+<office:styles><style:style style:name="Heading_20_1" style:display-name="Heading 1" style:family="paragraph" style:default-outline-level="1"/></office:styles>
+<office:body><office:text>${parts.join('\n')}</office:text></office:body></office:document>`;
+}
+
+async function soffice(...args) {
+  await run('soffice', ['--headless', `-env:UserInstallation=${profile}`, ...args], { timeout: 300_000 });
+}
+
+async function makeInputs() {
+  await mkdir(work, { recursive: true });
+  const source = path.join(work, 'long.fodt');
+  await writeFile(source, longDocument());
+  for (const format of ['doc', 'docx', 'pdf']) await soffice('--convert-to', format, '--outdir', work, source);
+  const { stdout } = await run('pdfinfo', [path.join(work, 'long.pdf')]);
+  return Number(/Pages:\s+(\d+)/.exec(stdout)?.[1]);
+}
+
+async function libreOfficeSeconds(file) {
+  const times = [];
+  for (let i = 0; i < ROUNDS; i++) {
+    const t0 = performance.now();
+    await soffice('--convert-to', 'txt:Text (encoded):UTF8', '--outdir', path.join(work, 'txt'), file);
+    times.push((performance.now() - t0) / 1000);
+  }
+  return median(times);
+}
+
+function servePage(port) {
+  const server = spawn('node', [path.join(root, 'scripts', 'serve-page.mjs'), dist, String(port)], { stdio: ['ignore', 'pipe', 'inherit'] });
+  return new Promise((resolve) => server.stdout.once('data', () => resolve(server)));
+}
+
+async function pageSeconds(browser, url, file) {
+  const bytes = await readFile(file);
+  const times = [];
+  for (let i = 0; i < ROUNDS; i++) {
+    const page = await browser.newPage();
+    await page.goto(url);
+    await page.getByText('青岚办公 · 轻量全格式读改').first().waitFor();
+    const chooser = page.waitForEvent('filechooser');
+    await page.getByRole('button', { name: '打开文件' }).first().click();
+    const t0 = performance.now();
+    await (await chooser).setFiles({ name: path.basename(file), mimeType: 'application/octet-stream', buffer: bytes });
+    await page.waitForFunction(
+      () => {
+        const surface = document.querySelector('.ql-docx-editor');
+        return surface && surface.childElementCount > 0 && !document.body.innerText.includes('正在解析文档…');
+      },
+      undefined,
+      { polling: 'raf', timeout: 120_000 },
+    );
+    times.push((performance.now() - t0) / 1000);
+    await page.close();
+  }
+  return median(times);
+}
+
+await rm(work, { recursive: true, force: true });
+const pages = await makeInputs();
+const port = 20000 + Math.floor(Math.random() * 20000);
+const server = await servePage(port);
+const browser = await chromium.launch({
+  executablePath: '/usr/bin/chromium',
+  args: ['--headless', '--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking'],
+});
+try {
+  console.log(`input: ${pages} pages (LibreOffice PDF export of the same document); median of ${ROUNDS} runs`);
+  console.log(`${'file'.padEnd(12)} ${'bytes'.padStart(9)} ${'page s'.padStart(8)} ${'LibreOffice s'.padStart(14)} ${'ratio'.padStart(6)}`);
+  for (const ext of ['doc', 'docx']) {
+    const file = path.join(work, `long.${ext}`);
+    const ours = await pageSeconds(browser, `http://127.0.0.1:${port}/index.html`, file);
+    const theirs = await libreOfficeSeconds(file);
+    const size = (await stat(file)).size;
+    console.log(
+      `${`long.${ext}`.padEnd(12)} ${String(size).padStart(9)} ${ours.toFixed(3).padStart(8)} ${theirs.toFixed(3).padStart(14)} ${(ours / theirs).toFixed(2).padStart(6)}`,
+    );
+  }
+} finally {
+  await browser.close();
+  server.kill();
+}
