@@ -1,0 +1,80 @@
+import { Save } from 'lucide-react';
+import { useCallback, useEffect, useState } from 'react';
+import { saveDownload, type OpenedFile } from '../frame/fileIntake';
+import type { SheetData } from './cellValue';
+import { valueFromText } from './cellValue';
+import { sheetsForFile } from './readWorkbook';
+import { SheetGrid } from './SheetGrid';
+import { withCellValue } from './sheetEdits';
+import { SheetSwitcher } from './SheetSwitcher';
+import { writeWorkbook } from './writeWorkbook';
+
+const VIEW_STYLE = { height: '100%', display: 'flex', flexDirection: 'column' } as const;
+
+const TOOLBAR_STYLE = {
+  display: 'flex',
+  gap: 8,
+  alignItems: 'center',
+  padding: '8px 12px',
+  background: 'var(--card)',
+  borderBottom: '1px solid var(--border)',
+} as const;
+
+const LOADING_STYLE = { fontSize: 12, color: 'var(--muted-fg)' } as const;
+
+/** Resolves after the browser has painted what is on screen now, before a long synchronous step. */
+function afterPaint(): Promise<void> {
+  return new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+}
+
+/** A workbook as one editable grid per sheet, saved whole as an XLSX package under the opened name. */
+export function SheetView({ file }: { file: OpenedFile }) {
+  const [sheets, setSheets] = useState<SheetData[]>([]);
+  const [active, setActive] = useState(0);
+  const [loading, setLoading] = useState(true);
+  const [saving, setSaving] = useState(false);
+
+  useEffect(() => {
+    let current = true;
+    afterPaint().then(() => {
+      if (!current) return;
+      setSheets(sheetsForFile(file.buffer));
+      setLoading(false);
+    });
+    return () => {
+      current = false;
+    };
+  }, [file]);
+
+  const editCell = useCallback(
+    (row: number, column: number, text: string) =>
+      setSheets((prev) => withCellValue(prev, active, row, column, valueFromText(text))),
+    [active],
+  );
+
+  const save = async () => {
+    setSaving(true);
+    try {
+      await afterPaint();
+      await saveDownload(file.name, writeWorkbook(sheets));
+    } catch {
+      // A refused workbook ends the save without a download; the edits stay as they are.
+    } finally {
+      setSaving(false);
+    }
+  };
+
+  const sheet = sheets[active];
+  return (
+    <div style={VIEW_STYLE}>
+      <div style={TOOLBAR_STYLE}>
+        <button type="button" className="btn primary" disabled={saving} onClick={save}>
+          <Save size={16} /> {saving ? '保存中…' : '保存 / 另存为 xlsx'}
+        </button>
+        {loading && <span style={LOADING_STYLE}>解析中…</span>}
+      </div>
+      {sheets.length > 1 && <SheetSwitcher names={sheets.map((s) => s.name)} active={active} onSelect={setActive} />}
+      {sheet ? <SheetGrid key={active} rows={sheet.rows} onEdit={editCell} /> : <div style={{ flex: 1, background: 'var(--muted)' }} />}
+    </div>
+  );
+}

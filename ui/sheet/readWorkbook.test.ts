@@ -1,0 +1,82 @@
+import { read, utils } from '@e965/xlsx';
+import { describe, expect, it } from 'vitest';
+import { readWorkbook, sheetsForFile } from './readWorkbook';
+import { fixtureBytes, xlsxWithDimension } from './testWorkbooks';
+
+const LONG_NAME = 'ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcd';
+
+const SUMMARY_ROWS = [
+  ['名称', 42, '青岚'],
+  // 1 January 2024 as its serial number, a formula as its stored result, a boolean as itself.
+  [45292, 84, true],
+  ['', '', ''],
+  // The hidden row stays.
+  [-1.5, false, '隐藏行'],
+];
+
+function bufferOf(bytes: Uint8Array): ArrayBuffer {
+  return bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength) as ArrayBuffer;
+}
+
+describe('sheetsForFile on workbooks written by LibreOffice', () => {
+  it.each([
+    // The XLSX writer cut the long name itself; the 97-2003 format keeps all 40 characters.
+    ['workbook.xlsx', LONG_NAME.slice(0, 31)],
+    ['workbook.xls', LONG_NAME],
+  ])('%s gives every sheet in order, with stored values from the used range', (fixture, longName) => {
+    expect(sheetsForFile(bufferOf(fixtureBytes(fixture)))).toStrictEqual([
+      { name: '汇总', rows: SUMMARY_ROWS },
+      { name: longName, rows: [['长名']] },
+      // Used range C3:D4, shown from its top-left cell.
+      { name: '偏移', rows: [[1, '乙'], ['丙', 4]] },
+      // A sheet without a used range shows one empty cell.
+      { name: '空表', rows: [['']] },
+    ]);
+  });
+
+  it('gives the same values as the codec at its default reading options', () => {
+    for (const fixture of ['workbook.xlsx', 'workbook.xls']) {
+      const bytes = fixtureBytes(fixture);
+      const plain = read(bytes);
+      const expected = plain.SheetNames.map((name) => ({
+        name,
+        rows: utils.sheet_to_json(plain.Sheets[name]!, { header: 1, defval: '' }),
+      }));
+      expect(readWorkbook(bytes)).toStrictEqual(expected);
+    }
+  });
+});
+
+describe('sheetsForFile on content the codec refuses', () => {
+  it.each([
+    ['png-image.xlsx', '解析失败：PNG Image File is not a spreadsheet'],
+    ['password.xls', '解析失败：File is password-protected'],
+  ])('%s gives the single sheet "Sheet1" holding the failure', (fixture, text) => {
+    expect(sheetsForFile(bufferOf(fixtureBytes(fixture)))).toStrictEqual([{ name: 'Sheet1', rows: [[text]] }]);
+  });
+
+  it('leaves the opened buffer untouched', () => {
+    const bytes = fixtureBytes('workbook.xlsx');
+    const buffer = bufferOf(bytes);
+    sheetsForFile(buffer);
+    expect(new Uint8Array(buffer)).toStrictEqual(bytes);
+  });
+});
+
+describe('declared ranges far larger than the cells', () => {
+  it('shows the part of a whole-sheet range that holds cells', async () => {
+    const bytes = await xlsxWithDimension({ B2: 7, C4: 8 }, 'A1:XFD1048576');
+    expect(readWorkbook(bytes)).toStrictEqual([{ name: 'S', rows: [[7, ''], ['', ''], ['', 8]] }]);
+  });
+
+  it('keeps a modest declared range, blank edges included', async () => {
+    const bytes = await xlsxWithDimension({ B2: 7 }, 'A1:C3');
+    expect(readWorkbook(bytes)[0]!.rows).toStrictEqual([['', '', ''], ['', 7, ''], ['', '', '']]);
+  });
+
+  it('refuses cells spread over more positions than a grid can hold', async () => {
+    const bytes = await xlsxWithDimension({ A1: 1, XFD1048576: 2 }, 'A1:XFD1048576');
+    const [failed] = sheetsForFile(bufferOf(bytes));
+    expect(failed!.rows[0]![0]).toMatch(/^解析失败：工作表「S」过大/);
+  });
+});
