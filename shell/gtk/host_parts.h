@@ -1,0 +1,37 @@
+#pragma once
+// The thin GTK/WebKit wiring around the display-free contract in shell/src.
+// Each install function attaches one service to the window or its web view.
+#include <gtk/gtk.h>
+#include <webkit/webkit.h>
+
+namespace ql::host {
+
+// Sets the environment defaults that make start-up fast and light (software
+// rendering); values the user has set are kept.
+void applyRuntimeDefaults();
+
+// The persistent data store under $XDG_DATA_HOME/qinglan-office (cache under the cache home).
+WebKitNetworkSession* createPersistentSession();
+
+// Registers the app-private scheme, served from the embedded asset table, on `context`.
+void registerAppScheme(WebKitWebContext* context);
+
+// The page stays on the app origin: other navigations, new windows and file drops are refused.
+void installNavigationGuard(WebKitWebView* view);
+
+// The page's file input opens a native open dialog without a type filter.
+void installFileChooser(WebKitWebView* view, GtkWindow* window);
+
+// Downloads are accepted without a question into ~/Downloads, never overwriting.
+void installDownloads(WebKitNetworkSession* session);
+
+// The page's alert() shows a modal message dialog; the page waits until it is dismissed.
+void installAlerts(WebKitWebView* view, GtkWindow* window);
+
+// The standard menu bar and its actions (Edit commands go to the web view).
+void installAppMenu(GtkApplication* app, GtkWindow* window, WebKitWebView* view);
+
+// Test-only hooks; compiled into the test host only.
+void installTestHooks(GtkWindow* window, WebKitWebView* view);
+
+}  // namespace ql::host

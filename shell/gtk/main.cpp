@@ -1,0 +1,64 @@
+// 青岚办公 desktop host: one window, one web view, the page served from the executable.
+#include <adwaita.h>
+
+#include <string>
+
+#include "app_identity.h"
+#include "host_parts.h"
+
+namespace {
+
+using namespace ql::host;
+
+void activate(GtkApplication* app, gpointer) {
+  if (GtkWindow* existing = gtk_application_get_active_window(app)) {
+    gtk_window_present(existing);
+    return;
+  }
+  adw_init();  // follows the system's light or dark setting; styles the alert panel
+
+  WebKitNetworkSession* session = createPersistentSession();
+  installDownloads(session);
+  WebKitWebContext* context = webkit_web_context_new();
+  registerAppScheme(context);
+
+  auto* view = WEBKIT_WEB_VIEW(
+      g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", session, "web-context", context, nullptr));
+  g_object_unref(context);
+  g_object_set_data_full(G_OBJECT(view), "ql-session", session, g_object_unref);
+  WebKitSettings* settings = webkit_web_view_get_settings(view);
+  webkit_settings_set_enable_developer_extras(settings, FALSE);
+  webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
+  gtk_widget_set_size_request(GTK_WIDGET(view), kMinimumWidth, kMinimumHeight);
+
+  GtkWidget* window = gtk_application_window_new(app);
+  const std::string title(kWindowTitle);
+  gtk_window_set_title(GTK_WINDOW(window), title.c_str());
+  gtk_window_set_default_size(GTK_WINDOW(window), kInitialWidth, kInitialHeight);
+  gtk_window_set_child(GTK_WINDOW(window), GTK_WIDGET(view));
+  gtk_application_window_set_show_menubar(GTK_APPLICATION_WINDOW(window), TRUE);
+
+  installAppMenu(app, GTK_WINDOW(window), view);
+  installNavigationGuard(view);
+  installFileChooser(view, GTK_WINDOW(window));
+  installAlerts(view, GTK_WINDOW(window));
+  installTestHooks(GTK_WINDOW(window), view);
+
+  const std::string start(kStartUri);
+  webkit_web_view_load_uri(view, start.c_str());
+  gtk_window_present(GTK_WINDOW(window));
+  gtk_widget_grab_focus(GTK_WIDGET(view));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  applyRuntimeDefaults();
+  const std::string id(kApplicationId);
+  g_set_application_name("青岚办公");
+  GtkApplication* app = gtk_application_new(id.c_str(), G_APPLICATION_DEFAULT_FLAGS);
+  g_signal_connect(app, "activate", G_CALLBACK(activate), nullptr);
+  const int status = g_application_run(G_APPLICATION(app), argc, argv);
+  g_object_unref(app);
+  return status;
+}

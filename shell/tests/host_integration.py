@@ -1,0 +1,346 @@
+#!/usr/bin/env python3
+"""Starts the test host under its own Xvfb and checks what a user gets: the window, the page,
+the open dialog, downloads, the alert, keyboard editing, the navigation guard, and storage
+that survives a restart. Real input comes from xdotool; the test host's stdin hook evaluates
+scripts in the page and reports when the welcome pane is painted.
+
+usage: host_integration.py <qinglan-office-testhost> <fixtures-folder>
+"""
+import os
+import queue
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+TITLE = "青岚办公 · 轻量全格式读改"
+SAVE_HINT = "请在文档视图中使用「保存 / 另存为」"
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+    print("ok -", message, flush=True)
+
+
+def wait_for(predicate, what, timeout=20.0, interval=0.1):
+    deadline = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise Failure("timed out waiting for " + what)
+        time.sleep(interval)
+
+
+class Display:
+    """A private Xvfb on the first free display number (-displayfd picks it)."""
+
+    def __init__(self):
+        read_end, write_end = os.pipe()
+        self.process = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1600x1000x24", "-nolisten", "tcp"],
+            pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as reader:
+            number = reader.readline().strip()
+        if not number:
+            raise Failure("Xvfb did not start")
+        self.name = ":" + number
+
+    def run(self, *args, check_rc=True):
+        result = subprocess.run(list(args), env={**os.environ, "DISPLAY": self.name},
+                                capture_output=True, text=True, timeout=30)
+        if check_rc and result.returncode != 0:
+            raise Failure(f"{args[0]} failed: {result.stderr.strip()}")
+        return result.stdout
+
+    def stop(self):
+        self.process.terminate()
+        self.process.wait(timeout=10)
+
+
+class Host:
+    def __init__(self, executable, display, home):
+        self.display = display
+        env = {k: v for k, v in os.environ.items() if not k.startswith("XDG_")}
+        env.update(HOME=home, DISPLAY=display.name, GDK_BACKEND="x11", GTK_A11Y="none", NO_AT_BRIDGE="1",
+                   LANG="C.UTF-8")
+        self.process = subprocess.Popen(["dbus-run-session", "--", executable], env=env, cwd=home,
+                                        stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                        stderr=open(os.path.join(home, "host-stderr.log"), "ab"),
+                                        text=True, encoding="utf-8")
+        self.lines = queue.Queue()
+        threading.Thread(target=self._read, daemon=True).start()
+        self.next_id = 0
+        self.replies = {}
+        self.events = []
+
+    def _read(self):
+        for line in self.process.stdout:
+            self.lines.put(line.rstrip("\n"))
+        self.lines.put(None)
+
+    def _pump(self, timeout):
+        try:
+            line = self.lines.get(timeout=timeout)
+        except queue.Empty:
+            return
+        if line is None:
+            raise Failure("the host exited")
+        head, _, rest = line.partition(" ")
+        if head.isdigit():
+            self.replies[int(head)] = rest
+        else:
+            self.events.append(line)
+
+    def wait_event(self, prefix, timeout=30.0):
+        deadline = time.monotonic() + timeout
+        while True:
+            for event in self.events:
+                if event.startswith(prefix):
+                    return event
+            if time.monotonic() > deadline:
+                raise Failure("timed out waiting for the host to report " + prefix)
+            self._pump(0.2)
+
+    def send(self, body):
+        """Starts an async script in the page; returns its id."""
+        self.next_id += 1
+        self.process.stdin.write(f"{self.next_id} {body}\n")
+        self.process.stdin.flush()
+        return self.next_id
+
+    def reply(self, ident, timeout=20.0):
+        deadline = time.monotonic() + timeout
+        while ident not in self.replies:
+            if time.monotonic() > deadline:
+                return None
+            self._pump(0.1)
+        status, _, value = self.replies.pop(ident).partition(" ")
+        if status != "ok":
+            raise Failure("script failed: " + value)
+        return value
+
+    def js(self, body, timeout=20.0):
+        value = self.reply(self.send(body), timeout)
+        if value is None:
+            raise Failure("no answer from the page to: " + body)
+        return value
+
+    def wait_js(self, body, what, timeout=20.0):
+        return wait_for(lambda: self.js(body) == "true", what, timeout)
+
+    def windows(self):
+        out = self.display.run("xdotool", "search", "--onlyvisible", "--class", "qinglan-office", check_rc=False)
+        return [w for w in out.split()]
+
+    def main_window(self):
+        for w in self.windows():
+            if self.display.run("xdotool", "getwindowname", w).strip() == TITLE:
+                return w
+        return None
+
+    def click_element(self, selector):
+        """A real pointer click in the middle of the element (screen = window + view offset)."""
+        rect = self.js(
+            "const r = document.querySelector(" + repr(selector) + ").getBoundingClientRect();"
+            "return [r.x + r.width / 2, r.y + r.height / 2, innerHeight];")
+        x, y, inner_height = [float(v) for v in rect.strip("[]").split(",")]
+        window = self.main_window()
+        geometry = self.display.run("xdotool", "getwindowgeometry", "--shell", window)
+        values = dict(line.split("=") for line in geometry.split())
+        # The web view fills the window below the menu bar.
+        top = int(values["Y"]) + int(values["HEIGHT"]) - int(inner_height)
+        self.display.run("xdotool", "mousemove", "--sync", str(int(values["X"]) + int(x)), str(top + int(y)),
+                         "click", "1")
+
+    def key(self, *keys):
+        window = self.main_window()
+        self.display.run("xdotool", "windowfocus", "--sync", window)
+        self.display.run("xdotool", "key", "--clearmodifiers", *keys)
+
+    def wait_exit(self, timeout=20.0):
+        self.process.wait(timeout=timeout)
+
+    def kill(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait(timeout=10)
+
+
+def start(executable, display, home):
+    host = Host(executable, display, home)
+    host.wait_event("painted", timeout=60)
+    wait_for(host.main_window, "the main window")
+    return host
+
+
+def confirm_dialog(host, display, dialog):
+    """Return in the location entry; pressed again when the first one only took the completion."""
+    for _ in range(5):
+        time.sleep(0.5)
+        if dialog not in host.windows():
+            return
+        display.run("xdotool", "windowfocus", "--sync", dialog)
+        display.run("xdotool", "key", "Return")
+    wait_for(lambda: dialog not in host.windows(), "the open dialog to close", timeout=5)
+
+
+def first_run(host, display, home, fixtures):
+    window = host.main_window()
+    check(display.run("xdotool", "getwindowname", window).strip() == TITLE, "window title")
+    info = display.run("xwininfo", "-id", window)
+    size = (int(re.search(r"Width: (\d+)", info).group(1)), int(re.search(r"Height: (\d+)", info).group(1)))
+    check(size == (1200, 800), f"window opens at 1200 x 800 (got {size})")
+    hints = display.run("xprop", "-id", window, "WM_NORMAL_HINTS")
+    minimum = re.search(r"minimum size: (\d+) by (\d+)", hints)
+    check(minimum and int(minimum.group(1)) == 800 and int(minimum.group(2)) >= 600,
+          f"window cannot be made smaller than 800 x 600 ({minimum and minimum.group(0)})")
+    check(host.js("return !!document.querySelector('[data-testid=welcome]')") == "true", "welcome pane shown")
+    check(host.js("return document.documentElement.dataset.theme") == '"light"', "starts light")
+
+    # Serving: the four assets with their content types, anything else 404.
+    served = host.js(
+        "const script = document.querySelector('script[type=module]').src;"
+        "const style = document.querySelector('link[rel=stylesheet]').href;"
+        "const text = await (await fetch(script)).text();"
+        "const worker = new URL('./' + text.match(/pdf\\.worker[\\w.]*-[\\w-]+\\.mjs/)[0], script).href;"
+        "const out = [];"
+        "for (const url of [location.href, script, style, worker, new URL('/nothing.js', location.href).href]) {"
+        "  const r = await fetch(url); out.push(r.status + ' ' + r.headers.get('content-type'));"
+        "}"
+        "return out.join(';');")
+    check(served == '"200 text/html;200 text/javascript;200 text/css;200 text/javascript;404 text/plain"',
+          f"assets served with their content types, other paths 404 ({served})")
+
+    # The open dialog: a real click, a path typed into the native dialog.
+    chosen = os.path.join(home, "chosen")
+    os.makedirs(chosen)
+    shutil.copy(os.path.join(fixtures, "notes.txt"), chosen)
+    before = set(host.windows())
+    host.click_element("[data-testid=welcome] button")
+    dialog = wait_for(lambda: [w for w in host.windows() if w not in before], "the open dialog")[0]
+    display.run("xdotool", "windowfocus", "--sync", dialog)
+    display.run("xdotool", "key", "--clearmodifiers", "ctrl+l")
+    display.run("xdotool", "type", "--delay", "20", os.path.join(chosen, "notes.txt"))
+    confirm_dialog(host, display, dialog)
+    host.wait_js("return [...document.querySelectorAll('[role=tab]')].some(t => t.textContent.includes('notes.txt'))",
+                 "a tab for the chosen file")
+    check(True, "a file chosen in the open dialog becomes a tab (any type may be chosen)")
+    check("不支持的文件格式：.txt" in host.js("return document.body.innerText"), "the page shows the unsupported line")
+
+    # Cancelling the dialog changes nothing.
+    before = set(host.windows())
+    host.click_element("aside button")
+    dialog = wait_for(lambda: [w for w in host.windows() if w not in before], "the open dialog again")[0]
+    display.run("xdotool", "windowfocus", "--sync", dialog)
+    display.run("xdotool", "key", "Escape")
+    wait_for(lambda: dialog not in host.windows(), "the dialog to close")
+    check(host.js("return document.querySelectorAll('[role=tab]').length") == "1", "a cancelled dialog changes nothing")
+
+    # Downloads: no question, counter names, nothing outside Downloads.
+    downloads = os.path.join(home, "Downloads")
+    check(not os.path.exists(downloads), "no Downloads folder yet")
+    save = ("const a = document.createElement('a');"
+            "a.href = URL.createObjectURL(new Blob([{text!r}]));"
+            "a.download = {name!r}; document.body.appendChild(a); a.click(); a.remove(); return true;")
+    host.js(save.format(text="first", name="报告.docx"))
+    wait_for(lambda: os.path.exists(os.path.join(downloads, "报告.docx"))
+             and open(os.path.join(downloads, "报告.docx")).read() == "first", "the first download")
+    host.js(save.format(text="second", name="报告.docx"))
+    second = os.path.join(downloads, "报告 (1).docx")
+    wait_for(lambda: os.path.exists(second) and open(second).read() == "second", "the second download")
+    check(open(os.path.join(downloads, "报告.docx")).read() == "first",
+          "saving 报告.docx twice gives 报告.docx and 报告 (1).docx, nothing overwritten")
+    host.js(save.format(text="hostile", name="../逃逸.txt"))
+    wait_for(lambda: os.path.exists(os.path.join(downloads, "逃逸.txt")), "the hostile-named download")
+    check(not os.path.exists(os.path.join(home, "逃逸.txt")), "a name with ../ stays inside Downloads")
+
+    # The alert: a real click on the top bar's save button; the page waits until dismissed.
+    before = set(host.windows())
+    host.click_element("header button[title='保存']")
+    alert = wait_for(lambda: [w for w in host.windows() if w not in before], "the alert panel")[0]
+    blocked = host.send("return 'after alert';")
+    check(host.reply(blocked, timeout=1.5) is None, "the page waits while the alert is up")
+    display.run("xdotool", "windowfocus", "--sync", alert)
+    display.run("xdotool", "key", "Return")
+    check(host.reply(blocked) == '"after alert"', "dismissing the alert lets the page go on")
+    wait_for(lambda: alert not in host.windows(), "the alert to close")
+
+    # Keyboard editing through the Edit menu's shortcuts.
+    host.js("const t = document.createElement('textarea'); t.id = 'ql-probe';"
+            "document.body.appendChild(t); t.focus(); return true;")
+    host.key("a", "b", "c")
+    host.wait_js("return document.getElementById('ql-probe').value === 'abc'", "typing into a text field")
+    host.key("ctrl+a", "ctrl+c", "End", "ctrl+v")
+    host.wait_js("return document.getElementById('ql-probe').value === 'abcabc'", "copy and paste")
+    host.key("ctrl+z")
+    host.wait_js("return document.getElementById('ql-probe').value === 'abc'", "undo")
+    host.key("ctrl+shift+z")
+    host.wait_js("return document.getElementById('ql-probe').value === 'abcabc'", "redo")
+    check(True, "copy, paste, undo and redo work from the keyboard")
+    host.js("document.getElementById('ql-probe').remove(); return true;")
+
+    # The page never leaves the app origin (a dropped file is a navigation to file://).
+    start_url = host.js("return location.href")
+    host.js("location.href = " + repr("file://" + os.path.join(chosen, "notes.txt")) + "; return true;")
+    time.sleep(1.0)
+    check(host.js("return location.href") == start_url and host.js("return document.querySelectorAll('[role=tab]').length") == "1",
+          "navigating to a file keeps the interface")
+
+    # Dark theme through the top bar, then quit with the menu's shortcut.
+    host.click_element("header button[title='切换深色']")
+    host.wait_js("return document.documentElement.dataset.theme === 'dark'", "the dark theme")
+    host.key("ctrl+q")
+    host.wait_exit()
+    check(host.process.returncode == 0, "Ctrl+Q quits")
+
+
+def second_run(host):
+    check(host.js("return document.documentElement.dataset.theme") == '"dark"', "the theme survives a restart")
+    names = host.js("return [...document.querySelectorAll('[data-testid=recent-entry]')].map(e => e.textContent)")
+    check("notes.txt" in names, f"the recent list survives a restart ({names})")
+
+
+def main():
+    executable, fixtures = sys.argv[1], sys.argv[2]
+    display = Display()
+    home = tempfile.mkdtemp(prefix="ql-host-test-")
+    host = None
+    try:
+        host = start(executable, display, home)
+        first_run(host, display, home, fixtures)
+        host = start(executable, display, home)
+        second_run(host)
+        host.key("ctrl+q")
+        host.wait_exit()
+        print("all host checks passed")
+        return 0
+    except Failure as failure:
+        print("FAILED:", failure, file=sys.stderr)
+        if host is not None:
+            shot = os.path.join(tempfile.gettempdir(), "ql-host-test-failure.png")
+            display.run("import", "-window", "root", shot, check_rc=False)
+            print("screenshot:", shot, file=sys.stderr)
+            log = os.path.join(home, "host-stderr.log")
+            if os.path.exists(log):
+                sys.stderr.write(open(log, encoding="utf-8", errors="replace").read()[-3000:])
+        return 1
+    finally:
+        if host is not None:
+            host.kill()
+        display.stop()
+        shutil.rmtree(home, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
