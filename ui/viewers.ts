@@ -1,6 +1,8 @@
 import type { ComponentType } from 'react';
 import type { OpenedFile } from './frame/fileIntake';
+import { WordView } from './word/WordView';
 import { PdfView } from './pdf/PdfView';
+import { SheetView } from './sheet/SheetView';
 
 export interface ViewerProps {
   file: OpenedFile;
@@ -8,5 +10,7 @@ export interface ViewerProps {
 
 /** Viewer per lower-case extension; an extension without an entry shows the unsupported-format line. */
 export const VIEWERS: Readonly<Record<string, ComponentType<ViewerProps>>> = {
+  doc: WordView, docx: WordView,
   pdf: PdfView,
+  xlsx: SheetView, xls: SheetView,
 };
