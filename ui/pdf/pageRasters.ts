@@ -37,19 +37,14 @@ function freeCanvas(canvas: HTMLCanvasElement): void {
   canvas.height = 0;
 }
 
-function encodePng(canvas: HTMLCanvasElement): Promise<Uint8Array> {
-  return new Promise((resolve, reject) => {
-    canvas.toBlob((blob) => {
-      if (!blob) reject(new Error('页面图像生成失败'));
-      else blob.arrayBuffer().then((b) => resolve(new Uint8Array(b)), reject);
-    }, 'image/png');
-  });
+function pixelsOf(canvas: HTMLCanvasElement): ImageData {
+  return context(canvas).getImageData(0, 0, canvas.width, canvas.height);
 }
 
 /**
- * The rasters of the drawn pages. Every engine render goes through one queue, so at most one
- * page is in work at a time; pages far from the view give their pixels back and are drawn
- * again (with their annotations) when they come near.
+ * The rasters of the drawn pages. Pages far from the view give their pixels back and are drawn
+ * again (with their annotations) when they come near; those later drawings, and the ones a save
+ * needs, go through one queue.
  */
 export class PageRasters {
   readonly pages: RenderedPage[] = [];
@@ -71,12 +66,9 @@ export class PageRasters {
     });
   }
 
-  /** Draws page `index` into its canvas; the loader awaits this before adding the page. */
+  /** Draws page `index` into its canvas for the first time; the loader awaits this before adding the page. */
   async draw(index: number, viewport: PageViewport, elements: PageElements): Promise<void> {
-    await this.queue.run(async () => {
-      const page = await this.doc.getPage(index + 1);
-      await renderPage(page, elements.canvas, viewport);
-    });
+    await renderPage(await this.doc.getPage(index + 1), elements.canvas, viewport);
   }
 
   /** Registers a page that has just been drawn and put on screen. */
@@ -111,15 +103,15 @@ export class PageRasters {
     return this.states[index]?.base !== undefined;
   }
 
-  /** The page as shown, as PNG bytes; a released page is drawn on a scratch canvas just for this. */
-  async pagePng(index: number, paint: PagePainter): Promise<Uint8Array> {
+  /** The pixels of the page as shown; a released page is drawn on a scratch canvas just for this. */
+  async pagePixels(index: number, paint: PagePainter): Promise<ImageData> {
     const page = this.pages[index];
-    if (this.states[index]?.resident) return encodePng(page.elements.canvas);
+    if (this.states[index]?.resident) return pixelsOf(page.elements.canvas);
     const scratch = document.createElement('canvas');
     try {
       await this.queue.run(async () => renderPage(await this.doc.getPage(index + 1), scratch, page.viewport));
       paint(context(scratch), page.viewport);
-      return await encodePng(scratch);
+      return pixelsOf(scratch);
     } finally {
       freeCanvas(scratch);
     }

@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { annotatedFileName } from './outputName';
 import { displayedBox, imagePlacement, quarterTurn, type Box } from './pagePlacement';
+import { pageScale } from './pageScale';
 import { promptPosition } from './promptPosition';
 import { trimText } from './trimText';
 
@@ -69,5 +70,18 @@ describe('image placement on the page', () => {
     [0, 0], [90, 90], [-90, 270], [540, 180], [45, 0], [Number.NaN, 0],
   ])('quarterTurn(%d) = %d', (rotate, turn) => {
     expect(quarterTurn(rotate)).toBe(turn);
+  });
+});
+
+describe('page scale', () => {
+  it.each([
+    ['Letter', 612, 792, 1.6],
+    ['A0', 2384, 3370, 1.6],
+    ['a 200-inch square', 14400, 14400, Math.sqrt(2 ** 25) / 14400],
+    ['a long strip', 20000, 100, 16384 / 20000],
+    ['an empty box', 0, 0, 1.6],
+  ])('%s', (_name, w, h, scale) => {
+    expect(pageScale(w, h)).toBeCloseTo(scale, 9);
+    expect(w * h * pageScale(w, h) ** 2).toBeLessThanOrEqual(2 ** 25 + 1);
   });
 });

@@ -1,8 +1,9 @@
 import { getDocument, type PDFDocumentLoadingTask, type PDFPageProxy, type PageViewport } from 'pdfjs-dist';
 import { InlineBinaryDataFactory } from './engineData';
+import { pageScale } from './pageScale';
 
-/** Canvas pixels per PDF unit (115.2 per inch), whatever the window or the display density. */
-export const RENDER_SCALE = 1.6;
+// Larger embedded images are left out instead of being decoded whole (a crafted size could ask for gigabytes).
+const MAX_IMAGE_PIXELS = 2 ** 26;
 
 /** Starts loading a copy of the bytes: the engine moves what it is given into its worker. */
 export function loadPdf(buffer: ArrayBuffer): PDFDocumentLoadingTask {
@@ -11,11 +12,13 @@ export function loadPdf(buffer: ArrayBuffer): PDFDocumentLoadingTask {
     // Character maps, codecs and symbol fonts come from the script itself, not from the network.
     useWorkerFetch: false,
     BinaryDataFactory: InlineBinaryDataFactory,
+    maxImageSize: MAX_IMAGE_PIXELS,
   });
 }
 
 export function pageViewport(page: PDFPageProxy): PageViewport {
-  return page.getViewport({ scale: RENDER_SCALE });
+  const [width, height] = [page.view[2] - page.view[0], page.view[3] - page.view[1]];
+  return page.getViewport({ scale: pageScale(width, height) });
 }
 
 /** Paints the page into a canvas sized to the viewport (whole pixels) and frees the engine's per-page data afterwards. */

@@ -10,7 +10,8 @@ import {
   type ToolMode,
 } from './annotations';
 import { writeAnnotatedCopy } from './annotatedCopy';
-import { paintDragPreview, paintPageAnnotations } from './paintAnnotations';
+import { pageImageOf } from './pageImage';
+import { paintDragPreview, paintPageAnnotations, type PageSize } from './paintAnnotations';
 import { createPageElements } from './pageElements';
 import { PageRasters, type RenderedPage } from './pageRasters';
 import { loadPdf, pageViewport } from './pdfEngine';
@@ -68,11 +69,21 @@ export class PdfSession {
       this.column.replaceChildren();
       const rasters = new PageRasters(doc, this.scrollArea, (i) => this.recompose(i));
       this.rasters = rasters;
-      for (let index = 0; index < doc.numPages; index++) {
+      // The engine's worker reads page n + 1 while page n is painted; pages are still shown strictly in order.
+      const prepare = async (index: number) => {
         const viewport = pageViewport(await doc.getPage(index + 1));
-        if (this.closed) return;
         const elements = createPageElements(viewport.width, viewport.height);
-        await rasters.draw(index, viewport, elements);
+        const drawn = rasters.draw(index, viewport, elements);
+        drawn.catch(() => undefined);
+        return { index, viewport, elements, drawn };
+      };
+      let next = doc.numPages > 0 ? prepare(0) : undefined;
+      next?.catch(() => undefined);
+      while (next) {
+        const { index, viewport, elements, drawn } = await next;
+        next = index + 1 < doc.numPages && !this.closed ? prepare(index + 1) : undefined;
+        next?.catch(() => undefined);
+        await drawn;
         if (this.closed) return;
         this.column.append(elements.wrapper);
         const page: RenderedPage = { index, viewport, elements };
@@ -108,9 +119,10 @@ export class PdfSession {
   /** The annotated copy's bytes: every page drawn so far laid as an image over its page. */
   async save(): Promise<Uint8Array> {
     const count = this.rasters?.pages.length ?? 0;
-    return writeAnnotatedCopy(this.buffer, count, (index) => {
+    return writeAnnotatedCopy(this.buffer, count, async (index) => {
       if (this.closed || !this.rasters) throw new Error('视图已关闭');
-      return this.rasters.pagePng(index, (ctx, size) => paintPageAnnotations(ctx, size, index, this.annotations));
+      const paint = (ctx: CanvasRenderingContext2D, size: PageSize) => paintPageAnnotations(ctx, size, index, this.annotations);
+      return pageImageOf(await this.rasters.pagePixels(index, paint));
     });
   }
 
