@@ -53,7 +53,7 @@ CompoundFile::CompoundFile(std::span<const std::uint8_t> bytes) : bytes_(bytes) 
     fatSectors.push_back(sector);
   };
   for (std::size_t i = 0; i < kHeaderDifatEntries; ++i) addFatSector(r.u32(0x4C + 4 * i));
-  std::vector<bool> difatSeen(sectorCount_);
+  std::vector<std::uint8_t> difatSeen(sectorCount_);
   for (std::uint32_t sector = r.u32(0x44);
        sector != kEndOfChain && sector != kFreeSector && fatSectors.size() < fatSectorsNeeded;) {
     if (sector >= sectorCount_) damaged("扇区编号超出文件范围");
@@ -107,7 +107,7 @@ CompoundFile::CompoundFile(std::span<const std::uint8_t> bytes) : bytes_(bytes) 
 std::vector<std::uint32_t> CompoundFile::chainSectors(const std::vector<std::uint32_t>& table, std::uint64_t domain,
                                                       std::uint32_t start, std::uint64_t limit) const {
   std::vector<std::uint32_t> sectors;
-  std::vector<bool> seen(domain);
+  std::vector<std::uint8_t> seen(domain);
   for (std::uint32_t sector = start; sector != kEndOfChain && sectors.size() < limit;) {
     if (sector >= domain) damaged("扇区编号超出文件范围");
     if (seen[sector]) damaged("扇区链存在循环");
@@ -155,7 +155,7 @@ std::vector<std::uint8_t> CompoundFile::readMiniChain(std::uint32_t start, std::
 const CompoundFile::Entry* CompoundFile::findStream(std::u16string_view name) const {
   // The root's children form a tree through left, right and child links; walk
   // only the root's own level, each entry at most once.
-  std::vector<bool> seen(entries_.size());
+  std::vector<std::uint8_t> seen(entries_.size());
   std::vector<std::uint32_t> pending{entries_[0].child};
   while (!pending.empty()) {
     const std::uint32_t id = pending.back();

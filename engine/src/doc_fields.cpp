@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <vector>
 
 #include "ql/doc_reader.hpp"
@@ -5,24 +6,25 @@
 namespace ql {
 
 std::u16string stripFieldCodes(std::u16string_view text) {
-  std::u16string out;
-  out.reserve(text.size());
-  std::vector<bool> separatorSeen;  // one flag per open field, innermost last
+  std::u16string out(text.size(), u'\0');
+  std::size_t n = 0;
+  std::vector<std::uint8_t> separatorSeen;  // one flag per open field, innermost last
   for (const char16_t c : text) {
     if (c == 0x13) {
-      separatorSeen.push_back(false);
+      separatorSeen.push_back(0);
     } else if (c == 0x14) {
-      if (!separatorSeen.empty()) separatorSeen.back() = true;
+      if (!separatorSeen.empty()) separatorSeen.back() = 1;
     } else if (c == 0x15) {
       if (!separatorSeen.empty()) separatorSeen.pop_back();
     } else if (!separatorSeen.empty() && !separatorSeen.back()) {
       // inside a field instruction
     } else if (c == 0x1E) {
-      out.push_back(u'-');
+      out[n++] = u'-';
     } else if (c == 0x09 || c >= 0x20) {
-      out.push_back(c);
+      out[n++] = c;
     }
   }
+  out.resize(n);
   return out;
 }
 

@@ -62,10 +62,12 @@ bool DocumentText::decode(std::uint64_t from, std::uint64_t to, std::u16string& 
       continue;
     }
     if (out.size() + (b - a) > maxUnits) return false;
+    std::size_t n = out.size();
+    out.resize(n + static_cast<std::size_t>(b - a));
     if (it->kind == Kind::Cp1252) {
-      for (std::uint64_t i = a; i < b; ++i) out.push_back(windows1252(stream_[it->byteOffset + i]));
+      for (std::uint64_t i = a; i < b; ++i) out[n++] = windows1252(stream_[it->byteOffset + i]);
     } else {
-      for (std::uint64_t i = a; i < b; ++i) out.push_back(utf16Unit(*it, static_cast<std::size_t>(i)));
+      for (std::uint64_t i = a; i < b; ++i) out[n++] = utf16Unit(*it, static_cast<std::size_t>(i));
     }
   }
   return true;

@@ -1,79 +1,141 @@
 #include "ql/json_output.hpp"
 
-#include "ql/text_codec.hpp"
+#include <cstring>
+
 
 namespace ql {
 namespace {
 
-void appendEscaped(std::string& out, std::string_view utf8) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  out.push_back('"');
-  for (const char ch : utf8) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c == '"' || c == '\\') {
-      out.push_back('\\');
-      out.push_back(ch);
-    } else if (c < 0x20) {
-      out += "\\u00";
-      out.push_back(kHex[c >> 4]);
-      out.push_back(kHex[c & 15]);
-    } else {
-      out.push_back(ch);
+// Builds the text in a byte vector: the WebAssembly toolchain's std::string
+// calls out of line for every character.
+class JsonWriter {
+ public:
+  JsonWriter& raw(std::string_view s) {
+    out_.insert(out_.end(), s.begin(), s.end());
+    return *this;
+  }
+
+  JsonWriter& string(std::string_view utf8) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    out_.push_back('"');
+    for (const char ch : utf8) {
+      const auto c = static_cast<unsigned char>(ch);
+      if (c == '"' || c == '\\') {
+        out_.push_back('\\');
+        out_.push_back(ch);
+      } else if (c < 0x20) {
+        raw("\\u00");
+        out_.push_back(kHex[c >> 4]);
+        out_.push_back(kHex[c & 15]);
+      } else {
+        out_.push_back(ch);
+      }
     }
+    out_.push_back('"');
+    return *this;
   }
-  out.push_back('"');
-}
 
-void appendText(std::string& out, std::u16string_view text) { appendEscaped(out, toUtf8(text)); }
-
-void appendList(std::string& out, const std::vector<std::u16string>& items) {
-  out.push_back('[');
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    if (i > 0) out.push_back(',');
-    appendText(out, items[i]);
+  // UTF-16 straight to an escaped UTF-8 string, written through an index into
+  // room made up front (at most 6 bytes per code unit).
+  JsonWriter& text(std::u16string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::size_t n = out_.size();
+    out_.resize(n + 6 * text.size() + 2);
+    char* o = out_.data();
+    o[n++] = '"';
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      char32_t cp = text[i];
+      if (cp < 0x80) {
+        if (cp == '"' || cp == '\\') {
+          o[n++] = '\\';
+          o[n++] = static_cast<char>(cp);
+        } else if (cp < 0x20) {
+          o[n++] = '\\';
+          o[n++] = 'u';
+          o[n++] = '0';
+          o[n++] = '0';
+          o[n++] = kHex[cp >> 4];
+          o[n++] = kHex[cp & 15];
+        } else {
+          o[n++] = static_cast<char>(cp);
+        }
+        continue;
+      }
+      const bool high = cp >= 0xD800 && cp <= 0xDBFF, low = cp >= 0xDC00 && cp <= 0xDFFF;
+      if (high && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+        cp = 0x10000 + ((cp - 0xD800) << 10) + (text[++i] - 0xDC00);
+      } else if (high || low) {
+        cp = 0xFFFD;  // an unpaired surrogate
+      }
+      if (cp < 0x800) {
+        o[n++] = static_cast<char>(0xC0 | (cp >> 6));
+      } else if (cp < 0x10000) {
+        o[n++] = static_cast<char>(0xE0 | (cp >> 12));
+        o[n++] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      } else {
+        o[n++] = static_cast<char>(0xF0 | (cp >> 18));
+        o[n++] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        o[n++] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      }
+      o[n++] = static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    o[n++] = '"';
+    out_.resize(n);
+    return *this;
   }
-  out.push_back(']');
-}
+
+  JsonWriter& list(const std::vector<std::u16string>& items) {
+    out_.push_back('[');
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      if (i > 0) out_.push_back(',');
+      text(items[i]);
+    }
+    out_.push_back(']');
+    return *this;
+  }
+
+  std::string str() const { return std::string(out_.data(), out_.size()); }
+
+ private:
+  std::vector<char> out_;
+};
 
 }  // namespace
 
 std::string docJson(const std::vector<DocBlock>& blocks) {
-  std::string out = R"({"type":"doc","blocks":[)";
+  JsonWriter w;
+  w.raw(R"({"type":"doc","blocks":[)");
   for (std::size_t i = 0; i < blocks.size(); ++i) {
-    if (i > 0) out.push_back(',');
+    if (i > 0) w.raw(",");
     if (blocks[i].type == DocBlock::Type::Paragraph) {
-      out += R"({"type":"p","text":)";
-      appendText(out, blocks[i].text);
+      w.raw(R"({"type":"p","text":)").text(blocks[i].text);
     } else {
-      out += R"({"type":"table","rows":[)";
+      w.raw(R"({"type":"table","rows":[)");
       for (std::size_t r = 0; r < blocks[i].rows.size(); ++r) {
-        if (r > 0) out.push_back(',');
-        appendList(out, blocks[i].rows[r]);
+        if (r > 0) w.raw(",");
+        w.list(blocks[i].rows[r]);
       }
-      out.push_back(']');
+      w.raw("]");
     }
-    out.push_back('}');
+    w.raw("}");
   }
-  out += "]}";
-  return out;
+  return w.raw("]}").str();
 }
 
 std::string pptJson(const PptContent& content) {
-  std::string out = R"({"type":"ppt","W":)" + std::to_string(content.W) + R"(,"H":)" + std::to_string(content.H) +
-                    R"(,"slides":[)";
+  JsonWriter w;
+  w.raw(R"({"type":"ppt","W":)").raw(std::to_string(content.W)).raw(R"(,"H":)").raw(std::to_string(content.H));
+  w.raw(R"(,"slides":[)");
   for (std::size_t i = 0; i < content.slides.size(); ++i) {
-    if (i > 0) out.push_back(',');
-    appendList(out, content.slides[i]);
+    if (i > 0) w.raw(",");
+    w.list(content.slides[i]);
   }
-  out += "]}";
-  return out;
+  return w.raw("]}").str();
 }
 
 std::string errorJson(std::string_view message) {
-  std::string out = R"({"error":)";
-  appendEscaped(out, message);
-  out.push_back('}');
-  return out;
+  JsonWriter w;
+  return w.raw(R"({"error":)").string(message).raw("}").str();
 }
 
 }  // namespace ql

@@ -1,6 +1,7 @@
 #include "ql/text_codec.hpp"
 
 #include <array>
+#include <vector>
 
 namespace ql {
 namespace {
@@ -54,19 +55,20 @@ std::u16string trim(std::u16string_view text) {
   return std::u16string(text.substr(begin, end - begin));
 }
 
-std::string toUtf8(std::u16string_view text) {
-  std::string out;
-  out.reserve(text.size() * 3 / 2);
+void appendUtf8(std::u16string_view text, std::vector<char>& out) {
+  out.reserve(out.size() + text.size() * 3);
   for (std::size_t i = 0; i < text.size(); ++i) {
     char32_t cp = text[i];
+    if (cp < 0x80) {
+      out.push_back(static_cast<char>(cp));
+      continue;
+    }
     if (isHigh(text[i]) && i + 1 < text.size() && isLow(text[i + 1])) {
       cp = 0x10000 + ((cp - 0xD800) << 10) + (text[++i] - 0xDC00);
     } else if (isHigh(text[i]) || isLow(text[i])) {
       cp = 0xFFFD;
     }
-    if (cp < 0x80) {
-      out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
+    if (cp < 0x800) {
       out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
       out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
     } else if (cp < 0x10000) {
@@ -80,7 +82,12 @@ std::string toUtf8(std::u16string_view text) {
       out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
     }
   }
-  return out;
+}
+
+std::string toUtf8(std::u16string_view text) {
+  std::vector<char> out;
+  appendUtf8(text, out);
+  return std::string(out.begin(), out.end());
 }
 
 std::u16string fromUtf8(std::string_view text) {

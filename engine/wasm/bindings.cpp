@@ -1,6 +1,8 @@
 // The page's entry points. Each takes the file's bytes (copied into the module's
-// memory by the caller) and returns a malloc'd UTF-8 JSON text the caller frees:
-// the reader's result, or {"error": message}.
+// memory by the caller) and returns a malloc'd block the caller frees: a 32-bit
+// little-endian length, then that many bytes of UTF-8 JSON (the reader's result,
+// or {"error": message}). The length spares the caller a scan for a terminator.
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -11,13 +13,15 @@
 #include "ql/doc_reader.hpp"
 #include "ql/json_output.hpp"
 #include "ql/ppt_reader.hpp"
-#include "ql/version.hpp"
 
 namespace {
 
 char* toHeap(const std::string& text) {
-  char* out = static_cast<char*>(std::malloc(text.size() + 1));
-  if (out != nullptr) std::memcpy(out, text.c_str(), text.size() + 1);
+  char* out = static_cast<char*>(std::malloc(text.size() + 4));
+  if (out == nullptr) return nullptr;
+  const auto size = static_cast<std::uint32_t>(text.size());
+  for (int i = 0; i < 4; ++i) out[i] = static_cast<char>((size >> (8 * i)) & 0xFF);
+  std::memcpy(out + 4, text.data(), text.size());
   return out;
 }
 
@@ -43,7 +47,5 @@ char* ql_read_doc(const std::uint8_t* bytes, std::size_t size) {
 char* ql_read_ppt(const std::uint8_t* bytes, std::size_t size) {
   return guarded([&] { return ql::pptJson(ql::readPpt(std::span(bytes, size))); });
 }
-
-const char* ql_engine_version() { return ql::engineVersion(); }
 
 }  // extern "C"

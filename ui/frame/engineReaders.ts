@@ -18,6 +18,8 @@ export interface EngineReaders {
 
 type ReaderEntry = '_ql_read_doc' | '_ql_read_ppt';
 
+const utf8 = new TextDecoder();
+
 /** The readers over one engine module, started once by `startEngine` and then called synchronously. */
 export function engineReaders(createModule: () => Promise<QlEngineModule>): EngineReaders {
   let engine: QlEngineModule | undefined;
@@ -47,7 +49,9 @@ export function engineReaders(createModule: () => Promise<QlEngineModule>): Engi
       const output = engine[entry](input, view.length);
       if (!output) throw new Error('文件过大，内存不足');
       try {
-        return JSON.parse(engine.UTF8ToString(output));
+        const heap = engine.HEAPU8;
+        const size = (heap[output] | (heap[output + 1] << 8) | (heap[output + 2] << 16) | (heap[output + 3] << 24)) >>> 0;
+        return JSON.parse(utf8.decode(heap.subarray(output + 4, output + 4 + size)));
       } finally {
         engine._free(output);
       }

@@ -4,9 +4,9 @@ declare module 'ql-engine-wasm' {
     readonly HEAPU8: Uint8Array;
     _malloc(size: number): number;
     _free(pointer: number): void;
+    /** Returns a block: 32-bit little-endian length, then that many bytes of UTF-8 JSON. */
     _ql_read_doc(bytes: number, size: number): number;
     _ql_read_ppt(bytes: number, size: number): number;
-    UTF8ToString(pointer: number): string;
   }
   export default function createQlEngine(options?: object): Promise<QlEngineModule>;
 }

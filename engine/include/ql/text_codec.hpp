@@ -3,6 +3,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ql {
 
@@ -17,7 +18,9 @@ void appendUtf16Le(std::span<const std::uint8_t> bytes, std::u16string& out);
 bool isTrimSpace(char16_t c);
 std::u16string trim(std::u16string_view text);
 
-// UTF-8 for output; an unpaired surrogate becomes U+FFFD.
+// UTF-8 for output; an unpaired surrogate becomes U+FFFD. (The vector form is
+// the fast one: the WebAssembly toolchain's std::string does not inline push_back.)
+void appendUtf8(std::u16string_view text, std::vector<char>& out);
 std::string toUtf8(std::u16string_view text);
 std::u16string fromUtf8(std::string_view text);  // for tests and literals
 
