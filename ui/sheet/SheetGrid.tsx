@@ -4,10 +4,11 @@ import { GridRow } from './GridRow';
 import { rowWindow, type RowWindow } from './gridWindow';
 
 /**
- * Above this many value cells only the rows in view (plus a margin) are drawn. Below it every
- * cell is an input; drawing that many takes well under a tenth of a second here.
+ * Above this many value cells only the rows in view (plus a margin) are drawn; up to it every
+ * cell is an input. Measured (bench/50-sheet): a full grid of 20,000 inputs took seconds to
+ * draw and made every scrolled frame slow, while a windowed grid draws a few thousand at most.
  */
-export const WINDOWED_ABOVE_CELLS = 20_000;
+export const WINDOWED_ABOVE_CELLS = 5_000;
 
 const GRID_PADDING = 16;
 /** Row height before the first drawn rows have been measured. */

@@ -3,10 +3,11 @@ import type { CellValue, SheetData } from './cellValue';
 import { DECLARED_RANGE_TRUSTED_POSITIONS, MAX_WORKBOOK_POSITIONS } from './workbookLimits';
 
 /**
- * Dense storage gives the same cell values as the default object-per-address form, with a
- * fraction of the memory and time on large sheets.
+ * Options that change nothing of the values the rows are made of: dense storage instead of one
+ * object per address, and no formatted text per cell (the rows take stored values, never that
+ * text). Both save a large share of the time and memory of reading large sheets.
  */
-const READ_OPTIONS = { dense: true } as const;
+const READ_OPTIONS = { dense: true, cellText: false } as const;
 
 const MS_PER_DAY = 86_400_000;
 const SERIAL_EPOCH_UTC = Date.UTC(1899, 11, 30);
