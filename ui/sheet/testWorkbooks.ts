@@ -33,27 +33,26 @@ export async function xlsxWithDimension(cells: Record<string, number>, dimension
       '<Override PartName="/xl/worksheets/sheet1.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/>' +
       '</Types>',
   );
-  zip.file(
-    '_rels/.rels',
-    `<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="${PKG_REL_NS}">` +
-      `<Relationship Id="rId1" Type="${REL_NS}/officeDocument" Target="xl/workbook.xml"/></Relationships>`,
-  );
+  zip.file('_rels/.rels', relationship('officeDocument', 'xl/workbook.xml'));
   zip.file(
     'xl/workbook.xml',
     `<?xml version="1.0" encoding="UTF-8"?><workbook xmlns="${MAIN_NS}" xmlns:r="${REL_NS}">` +
       '<sheets><sheet name="S" sheetId="1" r:id="rId1"/></sheets></workbook>',
   );
-  zip.file(
-    'xl/_rels/workbook.xml.rels',
-    `<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="${PKG_REL_NS}">` +
-      `<Relationship Id="rId1" Type="${REL_NS}/worksheet" Target="worksheets/sheet1.xml"/></Relationships>`,
-  );
+  zip.file('xl/_rels/workbook.xml.rels', relationship('worksheet', 'worksheets/sheet1.xml'));
   zip.file(
     'xl/worksheets/sheet1.xml',
     `<?xml version="1.0" encoding="UTF-8"?><worksheet xmlns="${MAIN_NS}">` +
       `<dimension ref="${dimension}"/><sheetData>${sheetData}</sheetData></worksheet>`,
   );
   return zip.generateAsync({ type: 'uint8array' });
+}
+
+function relationship(type: string, target: string): string {
+  return (
+    `<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="${PKG_REL_NS}">` +
+    `<Relationship Id="rId1" Type="${REL_NS}/${type}" Target="${target}"/></Relationships>`
+  );
 }
 
 /** Reads saved bytes back with the codec at its defaults. */
