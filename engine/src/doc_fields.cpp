@@ -10,7 +10,9 @@ std::u16string stripFieldCodes(std::u16string_view text) {
   std::size_t n = 0;
   std::vector<std::uint8_t> separatorSeen;  // one flag per open field, innermost last
   for (const char16_t c : text) {
-    if (c == 0x13) {
+    if (c >= 0x20 && separatorSeen.empty()) {  // the common case: plain text outside fields
+      out[n++] = c;
+    } else if (c == 0x13) {
       separatorSeen.push_back(0);
     } else if (c == 0x14) {
       if (!separatorSeen.empty()) separatorSeen.back() = 1;

@@ -64,10 +64,19 @@ bool DocumentText::decode(std::uint64_t from, std::uint64_t to, std::u16string& 
     if (out.size() + (b - a) > maxUnits) return false;
     std::size_t n = out.size();
     out.resize(n + static_cast<std::size_t>(b - a));
+    char16_t* o = out.data();
+    const std::uint8_t* p = stream_.data() + it->byteOffset;
+    const auto from = static_cast<std::size_t>(a), to = static_cast<std::size_t>(b);
     if (it->kind == Kind::Cp1252) {
-      for (std::uint64_t i = a; i < b; ++i) out[n++] = windows1252(stream_[it->byteOffset + i]);
-    } else {
-      for (std::uint64_t i = a; i < b; ++i) out[n++] = utf16Unit(*it, static_cast<std::size_t>(i));
+      for (std::size_t i = from; i < to; ++i) o[n++] = windows1252(p[i]);
+      continue;
+    }
+    // Whole units without surrogates go straight through; the rest (surrogates,
+    // an odd last byte) take the careful path.
+    const std::size_t whole = std::min(to, it->byteLength / 2);
+    for (std::size_t i = from; i < to; ++i) {
+      const auto c = static_cast<char16_t>(i < whole ? p[2 * i] | (p[2 * i + 1] << 8) : 0xD800);
+      o[n++] = (c & 0xF800) != 0xD800 ? c : utf16Unit(*it, i);
     }
   }
   return true;
