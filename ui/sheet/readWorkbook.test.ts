@@ -80,3 +80,24 @@ describe('declared ranges far larger than the cells', () => {
     expect(failed!.rows[0]![0]).toMatch(/^解析失败：工作表「S」过大/);
   });
 });
+
+describe('packages that unpack beyond what can be held', () => {
+  it('are refused before the codec unpacks them', async () => {
+    const bytes = await xlsxWithDimension({ A1: 1 }, 'A1');
+    // Make the sheet's central-directory entry claim 4 GB unpacked.
+    const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+    let patched = 0;
+    for (let at = 0; at + 46 <= bytes.length; at++) {
+      if (view.getUint32(at, true) !== 0x02014b50) continue;
+      const name = new TextDecoder().decode(bytes.subarray(at + 46, at + 46 + view.getUint16(at + 28, true)));
+      if (name === 'xl/worksheets/sheet1.xml') {
+        view.setUint32(at + 24, 0xfffffff0, true);
+        patched++;
+      }
+    }
+    expect(patched).toBe(1);
+    expect(sheetsForFile(bufferOf(bytes))).toStrictEqual([
+      { name: 'Sheet1', rows: [['解析失败：工作簿解压后超过 512 MB，已停止读取']] },
+    ]);
+  });
+});

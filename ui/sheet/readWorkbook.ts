@@ -1,5 +1,7 @@
 import { read, utils, type Range, type WorkSheet } from '@e965/xlsx';
 import type { CellValue, SheetData } from './cellValue';
+// The package-size check is shared with the Word view's reader.
+import { declaredUnpackedSize, UNPACKED_LIMIT } from '../word/packageSize';
 import { DECLARED_RANGE_TRUSTED_POSITIONS, MAX_WORKBOOK_POSITIONS } from './workbookLimits';
 
 /**
@@ -14,7 +16,14 @@ const SERIAL_EPOCH_UTC = Date.UTC(1899, 11, 30);
 
 /** Reads every sheet of a workbook, in workbook order; throws with the codec's message when it refuses the bytes. */
 export function readWorkbook(bytes: Uint8Array): SheetData[] {
-  const workbook = read(bytes, READ_OPTIONS);
+  // The codec unpacks a package whole: one that says it unpacks into more than it can hold is refused first.
+  const whole = bytes.byteOffset === 0 && bytes.byteLength === bytes.buffer.byteLength;
+  const unpacked = declaredUnpackedSize(
+    (whole ? bytes.buffer : bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength)) as ArrayBuffer,
+  );
+  if (unpacked !== undefined && unpacked > UNPACKED_LIMIT) throw new Error('工作簿解压后超过 512 MB，已停止读取');
+  // The codec writes into the options it is given: each read gets its own copy.
+  const workbook = read(bytes, { ...READ_OPTIONS });
   let budget = MAX_WORKBOOK_POSITIONS;
   return workbook.SheetNames.map((name) => {
     const sheet = workbook.Sheets[name];
