@@ -19,6 +19,7 @@ void answer(GtkNativeDialog* dialog, int response, gpointer data) {
     }
     g_object_unref(files);
   }
+  g_debug("open dialog: response %d, %zu file(s)", response, paths.size());
   if (paths.empty()) {
     webkit_file_chooser_request_cancel(request);
   } else {

@@ -10,6 +10,10 @@ namespace ql::host {
 // rendering); values the user has set are kept.
 void applyRuntimeDefaults();
 
+// Once the page has loaded and settled, hands the memory freed during start-up back to
+// the system (glibc otherwise keeps it in the heap).
+void releaseStartupMemoryWhenLoaded(WebKitWebView* view);
+
 // The persistent data store under $XDG_DATA_HOME/qinglan-office (cache under the cache home).
 WebKitNetworkSession* createPersistentSession();
 
@@ -32,6 +36,6 @@ void installAlerts(WebKitWebView* view, GtkWindow* window);
 void installAppMenu(GtkApplication* app, GtkWindow* window, WebKitWebView* view);
 
 // Test-only hooks; compiled into the test host only.
-void installTestHooks(GtkWindow* window, WebKitWebView* view);
+void installTestHooks(WebKitWebView* view);
 
 }  // namespace ql::host

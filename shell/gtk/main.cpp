@@ -20,6 +20,8 @@ void activate(GtkApplication* app, gpointer) {
   WebKitNetworkSession* session = createPersistentSession();
   installDownloads(session);
   WebKitWebContext* context = webkit_web_context_new();
+  // One local page and no browsing: no memory cache and no back-forward page cache.
+  webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   registerAppScheme(context);
 
   auto* view = WEBKIT_WEB_VIEW(
@@ -29,7 +31,15 @@ void activate(GtkApplication* app, gpointer) {
   WebKitSettings* settings = webkit_web_view_get_settings(view);
   webkit_settings_set_enable_developer_extras(settings, FALSE);
   webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
+  webkit_settings_set_enable_page_cache(settings, FALSE);
+  webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  releaseStartupMemoryWhenLoaded(view);
   gtk_widget_set_size_request(GTK_WIDGET(view), kMinimumWidth, kMinimumHeight);
+  installNavigationGuard(view);
+  installTestHooks(view);
+  // Loading starts the web process; the window is built while it comes up.
+  const std::string start(kStartUri);
+  webkit_web_view_load_uri(view, start.c_str());
 
   GtkWidget* window = gtk_application_window_new(app);
   const std::string title(kWindowTitle);
@@ -39,13 +49,9 @@ void activate(GtkApplication* app, gpointer) {
   gtk_application_window_set_show_menubar(GTK_APPLICATION_WINDOW(window), TRUE);
 
   installAppMenu(app, GTK_WINDOW(window), view);
-  installNavigationGuard(view);
   installFileChooser(view, GTK_WINDOW(window));
   installAlerts(view, GTK_WINDOW(window));
-  installTestHooks(GTK_WINDOW(window), view);
 
-  const std::string start(kStartUri);
-  webkit_web_view_load_uri(view, start.c_str());
   gtk_window_present(GTK_WINDOW(window));
   gtk_widget_grab_focus(GTK_WIDGET(view));
 }

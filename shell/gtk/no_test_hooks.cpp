@@ -3,6 +3,6 @@
 namespace ql::host {
 
 // The executable users run has no hooks at all.
-void installTestHooks(GtkWindow*, WebKitWebView*) {}
+void installTestHooks(WebKitWebView*) {}
 
 }  // namespace ql::host

@@ -15,7 +15,6 @@ namespace ql::host {
 namespace {
 
 struct Hooks {
-  GtkWindow* window;
   WebKitWebView* view;
   bool paintReported = false;
 };
@@ -70,12 +69,14 @@ void welcomeShown(GObject* source, GAsyncResult* result, gpointer data) {
   if (value == nullptr || hooks->paintReported) return;
   hooks->paintReported = true;
   // The page has drawn its frame; the next frame of the window puts it on screen.
-  GdkFrameClock* clock = gtk_widget_get_frame_clock(GTK_WIDGET(hooks->window));
+  GdkFrameClock* clock = gtk_widget_get_frame_clock(GTK_WIDGET(hooks->view));
   g_signal_connect(clock, "after-paint", G_CALLBACK(afterPaint), hooks);
   gtk_widget_queue_draw(GTK_WIDGET(hooks->view));
 }
 
 void loadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+  static const char* const kNames[] = {"load-started", "load-redirected", "load-committed", "load-finished"};
+  emit(std::string(kNames[event]) + " " + std::to_string(g_get_real_time()));
   if (event != WEBKIT_LOAD_FINISHED) return;
   static const char kWaitForWelcome[] =
       "for (let i = 0; i < 600 && !document.querySelector('[data-testid=welcome]'); i++)"
@@ -88,16 +89,15 @@ void loadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
 
 }  // namespace
 
-void installTestHooks(GtkWindow* window, WebKitWebView* view) {
+void installTestHooks(WebKitWebView* view) {
   auto* hooks = g_new0(Hooks, 1);
-  hooks->window = window;
   hooks->view = view;
-  g_object_set_data_full(G_OBJECT(window), "ql-test-hooks", hooks, g_free);
+  g_object_set_data_full(G_OBJECT(view), "ql-test-hooks", hooks, g_free);
   g_signal_connect(view, "load-changed", G_CALLBACK(loadChanged), hooks);
   GIOChannel* input = g_io_channel_unix_new(0);
   g_io_add_watch(input, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR), readCommand, hooks);
   g_io_channel_unref(input);
-  emit("ready");
+  emit("ready " + std::to_string(g_get_real_time()));
 }
 
 }  // namespace ql::host

@@ -137,7 +137,11 @@ class Host:
         return value
 
     def wait_js(self, body, what, timeout=20.0):
-        return wait_for(lambda: self.js(body) == "true", what, timeout)
+        try:
+            return wait_for(lambda: self.js(body) == "true", what, timeout)
+        except Failure:
+            state = self.js("const e = document.activeElement; return [e.tagName, e.value, e.selectionStart, e.selectionEnd]")
+            raise Failure(f"timed out waiting for {what} (focused element: {state})")
 
     def windows(self):
         out = self.display.run("xdotool", "search", "--onlyvisible", "--class", "qinglan-office", check_rc=False)
@@ -222,12 +226,23 @@ def first_run(host, display, home, fixtures):
     check(served == '"200 text/html;200 text/javascript;200 text/css;200 text/javascript;404 text/plain"',
           f"assets served with their content types, other paths 404 ({served})")
 
-    # The open dialog: a real click, a path typed into the native dialog.
     chosen = os.path.join(home, "chosen")
     os.makedirs(chosen)
     shutil.copy(os.path.join(fixtures, "notes.txt"), chosen)
+    # Cancelling the dialog changes nothing.
     before = set(host.windows())
     host.click_element("[data-testid=welcome] button")
+    dialog = wait_for(lambda: [w for w in host.windows() if w not in before], "the open dialog")[0]
+    display.run("xdotool", "windowfocus", "--sync", dialog)
+    display.run("xdotool", "key", "Escape")
+    wait_for(lambda: dialog not in host.windows(), "the dialog to close")
+    check(host.js("return document.querySelectorAll('[role=tab]').length") == "0"
+          and host.js("return !!document.querySelector('[data-testid=welcome]')") == "true",
+          "a cancelled dialog changes nothing")
+
+    # The open dialog: a real click, a path typed into the native dialog.
+    before = set(host.windows())
+    host.click_element("aside button")
     dialog = wait_for(lambda: [w for w in host.windows() if w not in before], "the open dialog")[0]
     display.run("xdotool", "windowfocus", "--sync", dialog)
     display.run("xdotool", "key", "--clearmodifiers", "ctrl+l")
@@ -237,15 +252,6 @@ def first_run(host, display, home, fixtures):
                  "a tab for the chosen file")
     check(True, "a file chosen in the open dialog becomes a tab (any type may be chosen)")
     check("不支持的文件格式：.txt" in host.js("return document.body.innerText"), "the page shows the unsupported line")
-
-    # Cancelling the dialog changes nothing.
-    before = set(host.windows())
-    host.click_element("aside button")
-    dialog = wait_for(lambda: [w for w in host.windows() if w not in before], "the open dialog again")[0]
-    display.run("xdotool", "windowfocus", "--sync", dialog)
-    display.run("xdotool", "key", "Escape")
-    wait_for(lambda: dialog not in host.windows(), "the dialog to close")
-    check(host.js("return document.querySelectorAll('[role=tab]').length") == "1", "a cancelled dialog changes nothing")
 
     # Downloads: no question, counter names, nothing outside Downloads.
     downloads = os.path.join(home, "Downloads")
@@ -281,8 +287,14 @@ def first_run(host, display, home, fixtures):
             "document.body.appendChild(t); t.focus(); return true;")
     host.key("a", "b", "c")
     host.wait_js("return document.getElementById('ql-probe').value === 'abc'", "typing into a text field")
-    host.key("ctrl+a", "ctrl+c", "End", "ctrl+v")
-    host.wait_js("return document.getElementById('ql-probe').value === 'abcabc'", "copy and paste")
+    probe = "const t = document.getElementById('ql-probe'); "
+    host.key("ctrl+a")
+    host.wait_js(probe + "return t.selectionStart === 0 && t.selectionEnd === 3", "select all")
+    host.key("ctrl+c")
+    host.key("End")
+    host.wait_js(probe + "return t.selectionStart === 3 && t.selectionEnd === 3", "the caret at the end")
+    host.key("ctrl+v")
+    host.wait_js(probe + "return t.value === 'abcabc'", "copy and paste")
     host.key("ctrl+z")
     host.wait_js("return document.getElementById('ql-probe').value === 'abc'", "undo")
     host.key("ctrl+shift+z")
