@@ -170,6 +170,29 @@ const CompoundFile::Entry* CompoundFile::findStream(std::u16string_view name) co
   return nullptr;
 }
 
+std::optional<std::span<const std::uint8_t>> CompoundFile::streamView(std::u16string_view name,
+                                                                       std::vector<std::uint8_t>& storage) const {
+  const Entry* e = findStream(name);
+  if (e == nullptr) return std::nullopt;
+  const bool mini = e->size < miniCutoff_;
+  const std::span<const std::uint8_t> source = mini ? std::span<const std::uint8_t>(miniStream_) : bytes_;
+  const std::size_t unit = mini ? kMiniSectorSize : std::size_t{1} << sectorShift_;
+  if (e->size > source.size()) damaged("流大小超出文件范围");
+  const auto sectors = chainSectors(mini ? miniFat_ : fat_,
+                                    mini ? (miniStream_.size() + kMiniSectorSize - 1) / kMiniSectorSize : sectorCount_,
+                                    e->start, (e->size + unit - 1) / unit);
+  const std::size_t size = static_cast<std::size_t>(e->size);
+  bool consecutive = sectors.size() * unit >= size;
+  for (std::size_t i = 1; consecutive && i < sectors.size(); ++i) consecutive = sectors[i] == sectors[i - 1] + 1;
+  if (consecutive && !sectors.empty()) {
+    const std::size_t at = mini ? std::size_t{sectors[0]} * unit : (std::size_t{sectors[0]} + 1) * unit;
+    if (at + size <= source.size()) return source.subspan(at, size);
+  }
+  if (consecutive && sectors.empty()) return std::span<const std::uint8_t>{};
+  storage = mini ? readMiniChain(e->start, e->size) : readChain(e->start, e->size);
+  return std::span<const std::uint8_t>(storage);
+}
+
 std::optional<std::vector<std::uint8_t>> CompoundFile::stream(std::u16string_view name) const {
   const Entry* e = findStream(name);
   if (e == nullptr) return std::nullopt;

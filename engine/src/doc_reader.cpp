@@ -24,12 +24,13 @@ std::size_t decodeBudget(std::size_t fileSize) { return 4 * fileSize + (std::siz
 
 std::vector<DocBlock> readDoc(std::span<const std::uint8_t> bytes) {
   const CompoundFile container{bytes};
-  const auto word = container.stream(u"WordDocument");
+  std::vector<std::uint8_t> wordStorage, tableStorage;
+  const auto word = container.streamView(u"WordDocument", wordStorage);
   if (!word) throw ReadError("缺少 WordDocument 流");
   const LeReader fib{*word};
   if (fib.u16(0) != kWordIdent) throw ReadError("wIdent 校验失败，非 Word 97-2003 格式");
   const std::uint16_t flags = fib.u16(10);
-  const auto table = container.stream((flags & kWhichTableStream) ? u"1Table" : u"0Table");
+  const auto table = container.streamView((flags & kWhichTableStream) ? u"1Table" : u"0Table", tableStorage);
 
   const std::uint32_t fcClx = fib.u32(418), lcbClx = fib.u32(422);
   const auto pieces = table && lcbClx > 0 ? parseClx(*table, fcClx, lcbClx) : std::nullopt;

@@ -42,9 +42,10 @@ std::uint64_t toEmu(std::uint64_t masterUnits) { return (masterUnits * 12700 + 4
 
 PptContent readPpt(std::span<const std::uint8_t> bytes) {
   const CompoundFile container{bytes};
-  const auto found = container.stream(u"PowerPoint Document");
+  std::vector<std::uint8_t> storage;
+  const auto found = container.streamView(u"PowerPoint Document", storage);
   if (!found) throw ReadError("缺少 PowerPoint Document 流");
-  const std::span<const std::uint8_t> stream{*found};
+  const std::span<const std::uint8_t> stream = *found;
   const LeReader r{stream};
 
   const auto top = readRecords(stream, 0, stream.size());

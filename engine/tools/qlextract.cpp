@@ -1,7 +1,12 @@
 // qlextract [--json] FILE...: prints the text of legacy Word and PowerPoint files.
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
-#include <fstream>
 #include <iostream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -14,49 +19,79 @@
 
 namespace {
 
-std::vector<std::uint8_t> readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) throw ql::ReadError("无法打开文件");
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(in.tellg()));
-  in.seekg(0);
-  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (!in) throw ql::ReadError("无法读取文件");
-  return bytes;
+// The file mapped read-only: the readers touch only the sectors they need, so
+// pictures and other streams are never paged in.
+class MappedFile {
+ public:
+  explicit MappedFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0) throw ql::ReadError("无法打开文件");
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && info.st_size > 0) {
+      size_ = static_cast<std::size_t>(info.st_size);
+      void* data = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd, 0);
+      data_ = data == MAP_FAILED ? nullptr : static_cast<const std::uint8_t*>(data);
+    }
+    ::close(fd);
+    if (size_ > 0 && data_ == nullptr) throw ql::ReadError("无法读取文件");
+  }
+  ~MappedFile() {
+    if (data_ != nullptr) ::munmap(const_cast<std::uint8_t*>(data_), size_);
+  }
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+  std::span<const std::uint8_t> bytes() const { return {data_, data_ == nullptr ? 0 : size_}; }
+
+ private:
+  const std::uint8_t* data_ = nullptr;
+  std::size_t size_ = 0;
+};
+
+// Plain text goes straight to standard output, block by block.
+void write(std::u16string_view text, char end) {
+  const std::string utf8 = ql::toUtf8(text);
+  std::fwrite(utf8.data(), 1, utf8.size(), stdout);
+  std::fputc(end, stdout);
 }
 
-std::string plainDoc(const std::vector<ql::DocBlock>& blocks) {
-  std::string out;
+void printDoc(const std::vector<ql::DocBlock>& blocks) {
   for (const auto& block : blocks) {
     if (block.type == ql::DocBlock::Type::Paragraph) {
-      out += ql::toUtf8(block.text) + "\n";
+      write(block.text, '\n');
       continue;
     }
-    for (const auto& row : block.rows) {
-      for (std::size_t i = 0; i < row.size(); ++i) out += (i > 0 ? "\t" : "") + ql::toUtf8(row[i]);
-      out += "\n";
-    }
+    for (const auto& row : block.rows)
+      for (std::size_t i = 0; i < row.size(); ++i) write(row[i], i + 1 < row.size() ? '\t' : '\n');
   }
-  return out;
 }
 
-std::string plainPpt(const ql::PptContent& content) {
-  std::string out;
+void printPpt(const ql::PptContent& content) {
   for (std::size_t i = 0; i < content.slides.size(); ++i) {
-    out += "--- 幻灯片 " + std::to_string(i + 1) + " ---\n";
-    for (const auto& line : content.slides[i]) out += ql::toUtf8(line) + "\n";
+    std::printf("--- 幻灯片 %zu ---\n", i + 1);
+    for (const auto& line : content.slides[i]) write(line, '\n');
   }
-  return out;
 }
 
-std::string extract(const std::vector<std::uint8_t>& bytes, bool json) {
+void printJson(const std::string& json) {
+  std::fwrite(json.data(), 1, json.size(), stdout);
+  std::fputc('\n', stdout);
+}
+
+// Reads and prints one file; the header line (several files, plain text) comes
+// only once the file has been read, so a failing file prints nothing on stdout.
+void extract(const std::string& file, std::span<const std::uint8_t> bytes, bool json, bool header) {
   const ql::CompoundFile container{bytes};
   if (container.hasStream(u"WordDocument")) {
     const auto blocks = ql::readDoc(bytes);
-    return json ? ql::docJson(blocks) + "\n" : plainDoc(blocks);
+    if (json) return printJson(ql::docJson(blocks));
+    if (header) std::printf("==> %s <==\n", file.c_str());
+    return printDoc(blocks);
   }
   if (container.hasStream(u"PowerPoint Document")) {
     const auto content = ql::readPpt(bytes);
-    return json ? ql::pptJson(content) + "\n" : plainPpt(content);
+    if (json) return printJson(ql::pptJson(content));
+    if (header) std::printf("==> %s <==\n", file.c_str());
+    return printPpt(content);
   }
   throw ql::ReadError("无法识别的复合文档：既无 WordDocument 流也无 PowerPoint Document 流");
 }
@@ -78,13 +113,15 @@ int main(int argc, char** argv) {
     std::cerr << "用法：qlextract [--json] 文件…\n";
     return 2;
   }
+  static char buffer[1 << 16];
+  std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
   int status = 0;
   for (const auto& file : files) {
     try {
-      const std::string text = extract(readFile(file), json);
-      if (files.size() > 1 && !json) std::cout << "==> " << file << " <==\n";
-      std::cout << text;
+      const MappedFile mapped{file};
+      extract(file, mapped.bytes(), json, files.size() > 1);
     } catch (const std::exception& e) {
+      std::fflush(stdout);
       if (files.size() > 1) std::cerr << file << ": ";
       std::cerr << e.what() << "\n";
       status = 1;

@@ -21,6 +21,12 @@ class CompoundFile {
   std::optional<std::vector<std::uint8_t>> stream(std::u16string_view name) const;
   bool hasStream(std::u16string_view name) const { return findStream(name) != nullptr; }
 
+  // The same bytes without copying when the stream lies in consecutive sectors
+  // (as writers usually store it); otherwise they are gathered into `storage`.
+  // The span lives as long as this container's input bytes and `storage`.
+  std::optional<std::span<const std::uint8_t>> streamView(std::u16string_view name,
+                                                          std::vector<std::uint8_t>& storage) const;
+
   struct Entry {
     std::u16string name;
     std::uint8_t type = 0;  // 1 storage, 2 stream, 5 root
