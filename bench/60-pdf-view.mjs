@@ -1,7 +1,8 @@
 // Drives the built page in Chromium for bench/60-pdf: opens one PDF, waits for the first and the
 // last page, scrolls through, draws one stroke on the last page and saves. Prints, on one line:
-// seconds to the first page, to all pages, to save; peak PSS of the browser in MiB, and the peak
-// above the idle page.
+// seconds to the first page, to all pages, to save; the peak PSS in MiB of the page (its renderer
+// process, which holds the page's canvases and the PDF engine's worker) while loading, while
+// scrolling and annotating, and while saving; and the peak PSS of the whole browser.
 import { spawn } from 'node:child_process';
 import { readFileSync, readdirSync } from 'node:fs';
 import { createRequire } from 'node:module';
@@ -29,6 +30,14 @@ function descendants(pid) {
   return out;
 }
 
+const isRenderer = (pid) => {
+  try {
+    return readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes('--type=renderer');
+  } catch {
+    return false;
+  }
+};
+
 function pssKiB(pids) {
   let total = 0;
   for (const pid of pids) {
@@ -46,7 +55,11 @@ const browser = await chromium.launch({
   args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
     '--disable-background-networking', '--disable-component-update', '--disable-sync'],
 });
-const browserPss = () => pssKiB(descendants(process.pid).filter((p) => p !== server.pid));
+const browserPids = () => descendants(process.pid).filter((p) => p !== server.pid);
+const sample = () => {
+  const pids = browserPids();
+  return { browser: pssKiB(pids), page: pssKiB(pids.filter(isRenderer)) };
+};
 try {
   const page = await browser.newPage({ viewport: { width: 1280, height: 800 }, acceptDownloads: true });
   for (let i = 0; ; i++) {
@@ -59,9 +72,14 @@ try {
     }
   }
   await page.getByText('青岚办公 · 轻量全格式读改').first().waitFor();
-  const idle = browserPss();
-  let peak = idle;
-  const sampler = setInterval(() => (peak = Math.max(peak, browserPss())), 250);
+  const peaks = { browser: 0, load: 0, scroll: 0, save: 0 };
+  let phase = 'load';
+  const measure = () => {
+    const now = sample();
+    peaks.browser = Math.max(peaks.browser, now.browser);
+    peaks[phase] = Math.max(peaks[phase], now.page);
+  };
+  const sampler = setInterval(measure, 250);
 
   const chooser = page.waitForEvent('filechooser');
   await page.getByRole('button', { name: '打开文件' }).first().click();
@@ -72,6 +90,8 @@ try {
   const first = (performance.now() - t0) / 1000;
   await page.getByText('正在解析 PDF…').waitFor({ state: 'hidden', timeout: 1_800_000 });
   const all = (performance.now() - t0) / 1000;
+  measure();
+  phase = 'scroll';
 
   // Scroll the whole column a view at a time, as a reader would, giving pages time to come back.
   const pages = await page.locator('[data-page-layer]').count();
@@ -91,14 +111,17 @@ try {
   await page.mouse.move(box.x + 200, box.y + 60, { steps: 10 });
   await page.mouse.up();
 
+  measure();
+  phase = 'save';
   const downloading = page.waitForEvent('download', { timeout: 1_800_000 });
   const t1 = performance.now();
   await page.getByRole('button', { name: '保存批注 PDF' }).click();
   await (await downloading).path();
   const save = (performance.now() - t1) / 1000;
+  measure();
   clearInterval(sampler);
-  peak = Math.max(peak, browserPss());
-  console.log(first.toFixed(3), all.toFixed(3), save.toFixed(3), Math.round(peak / 1024), Math.round((peak - idle) / 1024));
+  const mib = (k) => Math.round(k / 1024);
+  console.log(first.toFixed(3), all.toFixed(3), save.toFixed(3), mib(peaks.load), mib(peaks.scroll), mib(peaks.save), mib(peaks.browser));
 } finally {
   await browser.close();
   server.kill();

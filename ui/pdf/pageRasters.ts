@@ -53,6 +53,8 @@ export class PageRasters {
   private readonly queue = new SerialQueue();
   private readonly observer: IntersectionObserver;
   private closed = false;
+  /** Where a save draws released pages, one after another; freed when the save ends. */
+  private scratch?: HTMLCanvasElement;
 
   constructor(
     private readonly doc: PDFDocumentProxy,
@@ -107,14 +109,16 @@ export class PageRasters {
   async pagePixels(index: number, paint: PagePainter): Promise<ImageData> {
     const page = this.pages[index];
     if (this.states[index]?.resident) return pixelsOf(page.elements.canvas);
-    const scratch = document.createElement('canvas');
-    try {
-      await this.queue.run(async () => renderPage(await this.doc.getPage(index + 1), scratch, page.viewport));
-      paint(context(scratch), page.viewport);
-      return pixelsOf(scratch);
-    } finally {
-      freeCanvas(scratch);
-    }
+    const scratch = (this.scratch ??= document.createElement('canvas'));
+    await this.queue.run(async () => renderPage(await this.doc.getPage(index + 1), scratch, page.viewport));
+    paint(context(scratch), page.viewport);
+    return pixelsOf(scratch);
+  }
+
+  /** Gives back the memory a save used for released pages. */
+  endSave(): void {
+    if (this.scratch) freeCanvas(this.scratch);
+    this.scratch = undefined;
   }
 
   close(): void {

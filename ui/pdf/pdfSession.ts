@@ -119,11 +119,15 @@ export class PdfSession {
   /** The annotated copy's bytes: every page drawn so far laid as an image over its page. */
   async save(): Promise<Uint8Array> {
     const count = this.rasters?.pages.length ?? 0;
-    return writeAnnotatedCopy(this.buffer, count, async (index) => {
-      if (this.closed || !this.rasters) throw new Error('视图已关闭');
-      const paint = (ctx: CanvasRenderingContext2D, size: PageSize) => paintPageAnnotations(ctx, size, index, this.annotations);
-      return pageImageOf(await this.rasters.pagePixels(index, paint));
-    });
+    try {
+      return await writeAnnotatedCopy(this.buffer, count, async (index) => {
+        if (this.closed || !this.rasters) throw new Error('视图已关闭');
+        const paint = (ctx: CanvasRenderingContext2D, size: PageSize) => paintPageAnnotations(ctx, size, index, this.annotations);
+        return pageImageOf(await this.rasters.pagePixels(index, paint));
+      });
+    } finally {
+      this.rasters?.endSave();
+    }
   }
 
   private append(annotation: PdfAnnotation): void {
