@@ -77,3 +77,34 @@ TEST(CompoundFile, DamagedContainersFailWithAMessage) {
     EXPECT_EQ(errorOf(bytes), c.message) << c.what;
   }
 }
+
+TEST(CompoundFile, ViewsAndCopiesAgreeOnFragmentedStreams) {
+  const Bytes a = pattern(1000, 6), b = pattern(1000, 7);
+  auto built = buildCompoundFile({{u"A", a}, {u"B", b}});
+  // Interleave the two chains: A takes sectors 0 and 2, B sectors 1 and 3.
+  const std::uint32_t s0 = built.streamStart[0];
+  Bytes& bytes = built.bytes;
+  std::swap_ranges(bytes.begin() + built.sectorOffset(s0 + 1), bytes.begin() + built.sectorOffset(s0 + 2),
+                   bytes.begin() + built.sectorOffset(s0 + 2));
+  put32(bytes, built.fatEntryOffset(s0), s0 + 2);
+  put32(bytes, built.fatEntryOffset(s0 + 2), 0xFFFFFFFE);
+  put32(bytes, built.fatEntryOffset(s0 + 1), s0 + 3);
+  put32(bytes, built.sectorOffset(built.dirStart) + 2 * 128 + 0x74, s0 + 1);
+  const CompoundFile fragmented{bytes};
+  std::vector<std::uint8_t> storage;
+  for (const auto& [name, data] : {std::pair{u"A", a}, std::pair{u"B", b}}) {
+    EXPECT_EQ(fragmented.stream(name), data);
+    const auto view = fragmented.streamView(name, storage);
+    ASSERT_TRUE(view.has_value());
+    EXPECT_EQ(Bytes(view->begin(), view->end()), data);
+  }
+
+  // Consecutive sectors are viewed in place, not copied.
+  const auto plain = buildCompoundFile({{u"A", a}});
+  const CompoundFile inPlace{plain.bytes};
+  storage.clear();
+  const auto view = inPlace.streamView(u"A", storage);
+  ASSERT_TRUE(view.has_value());
+  EXPECT_EQ(view->data(), plain.bytes.data() + plain.sectorOffset(plain.streamStart[0]));
+  EXPECT_TRUE(storage.empty());
+}
