@@ -232,6 +232,33 @@ test('each tool makes one annotation, drawn into its page', async ({ page }) => 
   expect(await canvasPixel(page, 0, 0.35, 0.35)).toEqual(highlighted);
 });
 
+test('a drag released off its page stays open until released over that page', async ({ page }) => {
+  await openPdf(page, 'three-pages.pdf');
+  await waitDrawn(page, 3);
+  await tool(page, '高亮').click();
+  const box = (await layer(page, 0).boundingBox())!;
+  const at = (fx: number, fy: number) => [box.x + fx * box.width, box.y + fy * box.height] as const;
+  await page.mouse.move(...at(0.2, 0.2));
+  await page.mouse.down();
+  await page.mouse.move(box.x - 40, box.y + 100, { steps: 3 }); // off the page, left of it
+  await page.mouse.up();
+  await expect(counter(page)).toHaveText('3 页 · 批注 0');
+  await expect(tool(page, '高亮')).toHaveClass(/active/);
+
+  // Without a button held, a move over the page reshapes the preview.
+  await page.mouse.move(...at(0.6, 0.5), { steps: 3 });
+  expect(isHighlightYellow(await canvasPixel(page, 0, 0.4, 0.35))).toBe(true);
+  // A press beside the page and a release over it end the open drag there.
+  await page.mouse.move(box.x - 40, box.y + 100);
+  await page.mouse.down();
+  await page.mouse.move(...at(0.5, 0.4), { steps: 3 });
+  await page.mouse.up();
+  await expect(counter(page)).toHaveText('3 页 · 批注 1');
+  expect(isHighlightYellow(await canvasPixel(page, 0, 0.45, 0.35))).toBe(true);
+  expect(isHighlightYellow(await canvasPixel(page, 0, 0.55, 0.45))).toBe(false);
+  await expect(tool(page, '高亮')).not.toHaveClass(/active/);
+});
+
 test('the prompt keeps inside the window near its bottom-right corner', async ({ page }) => {
   await openPdf(page, 'three-pages.pdf');
   await waitDrawn(page, 3);
