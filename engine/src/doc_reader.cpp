@@ -51,19 +51,16 @@ std::vector<DocBlock> readDoc(std::span<const std::uint8_t> bytes) {
   std::size_t budget = decodeBudget(bytes.size());
   BlockAssembler assembler;
   std::u16string x;
-  const auto runs = table ? forEachParagraphRun(*word, *table, fib.u32(258), fib.u32(262),
-                                                [&](const ParagraphRun& run) {
-                                                  if (map.empty())
-                                                    throw ReadError("段落位置无法对应正文：缺少片段表");
-                                                  x.clear();
-                                                  const bool fits = text.decode(map.textPosition(run.fcA),
-                                                                                map.textPosition(run.fcB), x, budget);
-                                                  if (!fits) return false;
-                                                  budget -= x.size();
-                                                  assembler.run(x, run.fInTable, run.fTtp);
-                                                  return true;
-                                                })
-                          : 0;
+  // Each run's text, placed through the piece map; past the budget the reading stops.
+  const auto placeRun = [&](const ParagraphRun& run) {
+    if (map.empty()) throw ReadError("段落位置无法对应正文：缺少片段表");
+    x.clear();
+    if (!text.decode(map.textPosition(run.fcA), map.textPosition(run.fcB), x, budget)) return false;
+    budget -= x.size();
+    assembler.run(x, run.fInTable, run.fTtp);
+    return true;
+  };
+  const auto runs = table ? forEachParagraphRun(*word, *table, fib.u32(258), fib.u32(262), placeRun) : 0;
   if (runs > 0) return assembler.finish();
 
   std::u16string all;
