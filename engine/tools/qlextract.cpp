@@ -49,9 +49,11 @@ class MappedFile {
 
 // Plain text goes straight to standard output, block by block.
 void write(std::u16string_view text, char end) {
-  const std::string utf8 = ql::toUtf8(text);
+  static std::vector<char> utf8;  // reused: one allocation for the whole output
+  utf8.clear();
+  ql::appendUtf8(text, utf8);
+  utf8.push_back(end);
   std::fwrite(utf8.data(), 1, utf8.size(), stdout);
-  std::fputc(end, stdout);
 }
 
 void printDoc(const std::vector<ql::DocBlock>& blocks) {
