@@ -1,4 +1,4 @@
-import { read, utils, type WorkBook } from '@e965/xlsx';
+import { read, utils, write, type WorkBook } from '@e965/xlsx';
 import { expect, test, type Page } from '@playwright/test';
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
@@ -126,4 +126,30 @@ test('content the codec refuses shows one sheet whose only cell holds the failur
   await expect(cellInputs(page)).toHaveValue('解析失败：PNG Image File is not a spreadsheet');
   await expect(page.getByRole('button', { pressed: true })).toHaveCount(0);
   expect(await gridTexts(page)).toEqual([['1', '解析失败：PNG Image File is not a spreadsheet']]);
+});
+
+test('a large sheet draws the rows in view with their own numbers, and edits deep rows like any other', async ({ page }) => {
+  const rows = Array.from({ length: 1000 }, (_, r) => Array.from({ length: 10 }, (_, c) => r * 10 + c));
+  const workbook = utils.book_new();
+  utils.book_append_sheet(workbook, utils.aoa_to_sheet(rows), '大表');
+  await openFile(page, { name: 'large.xlsx', bytes: new Uint8Array(write(workbook, { type: 'array', bookType: 'xlsx' })) });
+  await expect(cellInputs(page).first()).toHaveValue('0');
+  // Far fewer inputs than cells, yet the scrolling range of all rows.
+  expect(await cellInputs(page).count()).toBeLessThan(2000);
+
+  await page.locator('[data-grid-area]').evaluate((area) => {
+    area.scrollTop = area.scrollHeight / 2;
+  });
+  const row = page.locator('[data-grid-area] tr[data-row]').filter({ has: page.getByRole('cell', { name: '500', exact: true }) });
+  // Row 500 sits where it would in the full table: in view after scrolling to the middle.
+  await expect(row).toBeInViewport();
+  await expect(row.locator('input').first()).toHaveValue('4990');
+  await row.locator('input').nth(3).fill('深处');
+  await row.locator('input').nth(4).fill('7e2');
+
+  const saved = await save(page);
+  const back = sheetRows(read(saved.bytes), '大表');
+  expect(back).toHaveLength(1000);
+  expect(back[499]).toEqual([4990, 4991, 4992, '深处', 700, 4995, 4996, 4997, 4998, 4999]);
+  expect(back[999]![9]).toBe(9999);
 });
