@@ -138,10 +138,10 @@ test('a large sheet draws the rows in view with their own numbers, and edits dee
   expect(await cellInputs(page).count()).toBeLessThan(2000);
 
   await page.locator('[data-grid-area]').evaluate((area) => {
-    area.scrollTop = area.scrollHeight / 2;
+    area.scrollTop = (area.scrollHeight - area.clientHeight) / 2;
   });
   const row = page.locator('[data-grid-area] tr[data-row]').filter({ has: page.getByRole('cell', { name: '500', exact: true }) });
-  // Row 500 sits where it would in the full table: in view after scrolling to the middle.
+  // Row 500 sits where it would in the full table: in the middle of the view.
   await expect(row).toBeInViewport();
   await expect(row.locator('input').first()).toHaveValue('4990');
   await row.locator('input').nth(3).fill('深处');
