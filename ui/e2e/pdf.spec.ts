@@ -151,6 +151,25 @@ test('shows turned and cropped pages as displayed', async ({ page }) => {
   expect(await canvasSizes(page)).toEqual([[640, 960], [1267, 979], [960, 640]]);
 });
 
+test('JPEG 2000 images and text in fonts that are not embedded are drawn', async ({ page }) => {
+  await openPdf(page, 'jpx.pdf');
+  await waitDrawn(page, 1);
+  // Inside the picture (a red-to-blue gradient), below its white square.
+  const [r, , b] = await canvasPixel(page, 0, 350 / 612, 1 - 420 / 792);
+  expect(b > 150 && r < 120).toBe(true);
+
+  await openPdf(page, 'cjk-font.pdf');
+  await waitDrawn(page, 1);
+  const inked = await layer(page, 0).evaluate((l) => {
+    const c = l.parentElement!.querySelector('canvas')!;
+    const { data } = c.getContext('2d')!.getImageData(0, 0, c.width, Math.floor(c.height * 0.25));
+    let dark = 0;
+    for (let i = 0; i < data.length; i += 4) if (data[i] + data[i + 1] + data[i + 2] < 300) dark++;
+    return dark;
+  });
+  expect(inked).toBeGreaterThan(500);
+});
+
 test('failures show the engine message in the failure line', async ({ page }) => {
   await openFile(page, { name: 'not-a.pdf', bytes: Buffer.from('PK\u0003\u0004 this is no PDF at all') });
   const failure = page.getByText(/^解析失败：/);
