@@ -74,6 +74,11 @@ describe('declared ranges far larger than the cells', () => {
     expect(readWorkbook(bytes)[0]!.rows).toStrictEqual([['', '', ''], ['', 7, ''], ['', '', '']]);
   });
 
+  it.each(['A0:B2', 'nonsense'])('lets the cells decide when the declared range %j cannot be decoded', async (dimension) => {
+    const bytes = await xlsxWithDimension({ B2: 7, C3: 8 }, dimension);
+    expect(readWorkbook(bytes)[0]!.rows).toStrictEqual([[7, ''], ['', 8]]);
+  });
+
   it('refuses cells spread over more positions than a grid can hold', async () => {
     const bytes = await xlsxWithDimension({ A1: 1, XFD1048576: 2 }, 'A1:XFD1048576');
     const [failed] = sheetsForFile(bufferOf(bytes));

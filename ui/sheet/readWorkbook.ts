@@ -62,9 +62,11 @@ function shownRange(sheet: WorkSheet): Range | undefined {
   const ref = sheet['!ref'];
   if (!ref) return undefined;
   const declared = utils.decode_range(ref);
+  const held = cellBounds(sheet);
+  // A declaration the codec could not decode (negative indices) says nothing: the cells decide.
+  if (![declared.s.r, declared.s.c, declared.e.r, declared.e.c].every((i) => Number.isInteger(i) && i >= 0)) return held;
   if (declared.e.r < declared.s.r || declared.e.c < declared.s.c) return undefined;
   if (areaOf(declared) <= DECLARED_RANGE_TRUSTED_POSITIONS) return declared;
-  const held = cellBounds(sheet);
   if (!held) return undefined;
   const s = { r: Math.max(declared.s.r, held.s.r), c: Math.max(declared.s.c, held.s.c) };
   const e = { r: Math.min(declared.e.r, held.e.r), c: Math.min(declared.e.c, held.e.c) };
