@@ -46,9 +46,20 @@ void fullscreen(GSimpleAction*, GVariant*, gpointer data) {
   else gtk_window_fullscreen(window);
 }
 
-GMenu* section(std::initializer_list<std::pair<const char*, const char*>> items) {
+struct Item {
+  const char* label;
+  const char* action;
+  const char* shownKeys = nullptr;  // shown beside the label only; the keys are handled elsewhere
+};
+
+GMenu* section(std::initializer_list<Item> items) {
   GMenu* menu = g_menu_new();
-  for (const auto& [label, action] : items) g_menu_append(menu, label, action);
+  for (const Item& item : items) {
+    GMenuItem* entry = g_menu_item_new(item.label, item.action);
+    if (item.shownKeys != nullptr) g_menu_item_set_attribute(entry, "accel", "s", item.shownKeys);
+    g_menu_append_item(menu, entry);
+    g_object_unref(entry);
+  }
   return menu;
 }
 
@@ -85,20 +96,17 @@ void installAppMenu(GtkApplication* app, GtkWindow* window, WebKitWebView* view)
   };
   g_action_map_add_action_entries(G_ACTION_MAP(app), actions, G_N_ELEMENTS(actions), context);
 
-  struct Accel {
-    const char* action;
-    const char* keys[3];
+  // Only the window-level commands are bound here. Edit keys reach the page first, as in a
+  // browser: WebKit runs cut, copy, paste and select-all itself when the page leaves them,
+  // and installUndoKeys covers undo and redo, which WebKit has no binding for.
+  const std::pair<const char*, const char*> accels[] = {
+      {"app.quit", "<Control>q"},     {"app.close-window", "<Control>w"},
+      {"app.fullscreen", "F11"},      {"app.minimize", "<Control>m"},
   };
-  // WebKitGTK binds cut, copy, paste and select-all itself but has no undo/redo keys;
-  // the menu gives all six their usual shortcuts.
-  const Accel accels[] = {
-      {"app.quit", {"<Control>q", nullptr}},       {"app.close-window", {"<Control>w", nullptr}},
-      {"app.undo", {"<Control>z", nullptr}},       {"app.redo", {"<Control><Shift>z", "<Control>y", nullptr}},
-      {"app.cut", {"<Control>x", nullptr}},        {"app.copy", {"<Control>c", nullptr}},
-      {"app.paste", {"<Control>v", nullptr}},      {"app.select-all", {"<Control>a", nullptr}},
-      {"app.fullscreen", {"F11", nullptr}},        {"app.minimize", {"<Control>m", nullptr}},
-  };
-  for (const Accel& accel : accels) gtk_application_set_accels_for_action(app, accel.action, accel.keys);
+  for (const auto& [action, keys] : accels) {
+    const char* list[] = {keys, nullptr};
+    gtk_application_set_accels_for_action(app, action, list);
+  }
 
   GMenu* bar = g_menu_new();
   const std::string product(kProductName);
@@ -107,8 +115,11 @@ void installAppMenu(GtkApplication* app, GtkWindow* window, WebKitWebView* view)
              {section({{aboutLabel.c_str(), "app.about"}}), section({{quitLabel.c_str(), "app.quit"}})});
   addSubmenu(bar, "文件", {section({{"关闭窗口", "app.close-window"}})});
   addSubmenu(bar, "编辑",
-             {section({{"撤销", "app.undo"}, {"重做", "app.redo"}}),
-              section({{"剪切", "app.cut"}, {"复制", "app.copy"}, {"粘贴", "app.paste"}, {"全选", "app.select-all"}})});
+             {section({{"撤销", "app.undo", "<Control>z"}, {"重做", "app.redo", "<Control><Shift>z"}}),
+              section({{"剪切", "app.cut", "<Control>x"},
+                       {"复制", "app.copy", "<Control>c"},
+                       {"粘贴", "app.paste", "<Control>v"},
+                       {"全选", "app.select-all", "<Control>a"}})});
   addSubmenu(bar, "视图", {section({{"全屏幕", "app.fullscreen"}})});
   addSubmenu(bar, "窗口", {section({{"最小化", "app.minimize"}, {"缩放", "app.zoom"}})});
   addSubmenu(bar, "帮助", {section({{aboutLabel.c_str(), "app.about"}})});

@@ -35,6 +35,10 @@ void installAlerts(WebKitWebView* view, GtkWindow* window);
 // The standard menu bar and its actions (Edit commands go to the web view).
 void installAppMenu(GtkApplication* app, GtkWindow* window, WebKitWebView* view);
 
+// Undo and redo keys for the page's text fields and editable surfaces, which WebKit does
+// not bind itself; they act only when the page leaves the key alone.
+void installUndoKeys(GtkWindow* window, WebKitWebView* view);
+
 // Test-only hooks; compiled into the test host only.
 void installTestHooks(WebKitWebView* view);
 

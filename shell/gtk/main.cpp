@@ -49,6 +49,7 @@ void activate(GtkApplication* app, gpointer) {
   gtk_application_window_set_show_menubar(GTK_APPLICATION_WINDOW(window), TRUE);
 
   installAppMenu(app, GTK_WINDOW(window), view);
+  installUndoKeys(GTK_WINDOW(window), view);
   installFileChooser(view, GTK_WINDOW(window));
   installAlerts(view, GTK_WINDOW(window));
 

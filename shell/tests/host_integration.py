@@ -283,7 +283,9 @@ def first_run(host, display, home, fixtures):
     wait_for(lambda: alert not in host.windows(), "the alert to close")
 
     # Keyboard editing through the Edit menu's shortcuts.
-    host.js("const t = document.createElement('textarea'); t.id = 'ql-probe';"
+    host.js("window.qlKeys = [];"
+            "addEventListener('keydown', e => { if (e.ctrlKey && e.key.length === 1) qlKeys.push(e.key.toLowerCase()); }, true);"
+            "const t = document.createElement('textarea'); t.id = 'ql-probe';"
             "document.body.appendChild(t); t.focus(); return true;")
     host.key("a", "b", "c")
     host.wait_js("return document.getElementById('ql-probe').value === 'abc'", "typing into a text field")
@@ -300,6 +302,13 @@ def first_run(host, display, home, fixtures):
     host.key("ctrl+shift+z")
     host.wait_js("return document.getElementById('ql-probe').value === 'abcabc'", "redo")
     check(True, "copy, paste, undo and redo work from the keyboard")
+    check(host.js("return qlKeys.join(' ')") == '"a c v z z"', "the page sees the edit keys first")
+    host.js("addEventListener('keydown', e => { if (e.ctrlKey && e.key === 'z') e.preventDefault(); }); return true;")
+    host.key("ctrl+z")
+    host.wait_js("return qlKeys.length === 6", "the page's own Ctrl+Z")
+    time.sleep(0.5)
+    check(host.js("return document.getElementById('ql-probe').value") == '"abcabc"',
+          "a page that handles Ctrl+Z itself is not overridden")
     host.js("document.getElementById('ql-probe').remove(); return true;")
 
     # The page never leaves the app origin (a dropped file is a navigation to file://).
