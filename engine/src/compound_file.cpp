@@ -70,7 +70,7 @@ CompoundFile::CompoundFile(std::span<const std::uint8_t> bytes) : bytes_(bytes) 
   }
 
   // Directory: its chain has no size of its own, so it is bounded by the file.
-  const auto dirSectors = chainSectors(fat_, sectorCount_, r.u32(0x30), sectorCount_);
+  const auto dirSectors = chainSectors(regular(), r.u32(0x30), sectorCount_);
   const std::size_t entriesPerSector = sectorSize / kDirEntrySize;
   entries_.reserve(dirSectors.size() * entriesPerSector);
   for (const auto sector : dirSectors) {
@@ -93,60 +93,53 @@ CompoundFile::CompoundFile(std::span<const std::uint8_t> bytes) : bytes_(bytes) 
   }
   if (entries_.empty() || entries_[0].type != 5) damaged("缺少根目录项");
 
-  const auto miniFatSectors = chainSectors(fat_, sectorCount_, r.u32(0x3C), sectorCount_);
+  const auto miniFatSectors = chainSectors(regular(), r.u32(0x3C), sectorCount_);
   miniFat_.reserve(miniFatSectors.size() * perSector);
   for (const auto sector : miniFatSectors) {
     const std::size_t base = (std::size_t{sector} + 1) << sectorShift_;
     for (std::size_t i = 0; i < perSector; ++i) miniFat_.push_back(r.u32(base + 4 * i));
   }
-  miniStream_ = readChain(entries_[0].start, entries_[0].size);
+  miniStream_ = gather(regular(), entries_[0].start, entries_[0].size);
 }
 
-// The sectors of one chain, at most `limit` of them; `domain` is how many
-// sectors exist, so any link outside it or back into the chain is damage.
-std::vector<std::uint32_t> CompoundFile::chainSectors(const std::vector<std::uint32_t>& table, std::uint64_t domain,
-                                                      std::uint32_t start, std::uint64_t limit) const {
+CompoundFile::Area CompoundFile::regular() const {
+  const std::size_t unit = std::size_t{1} << sectorShift_;
+  return {bytes_, &fat_, unit, unit, sectorCount_};
+}
+
+CompoundFile::Area CompoundFile::areaOf(const Entry& e) const {
+  if (e.size >= miniCutoff_) return regular();
+  return {miniStream_, &miniFat_, kMiniSectorSize, 0, (miniStream_.size() + kMiniSectorSize - 1) / kMiniSectorSize};
+}
+
+// The sectors of one chain, at most `limit` of them; any link outside the area
+// or back into the chain is damage.
+std::vector<std::uint32_t> CompoundFile::chainSectors(const Area& area, std::uint32_t start,
+                                                      std::uint64_t limit) const {
   std::vector<std::uint32_t> sectors;
-  std::vector<std::uint8_t> seen(domain);
+  std::vector<std::uint8_t> seen(area.count);
   for (std::uint32_t sector = start; sector != kEndOfChain && sectors.size() < limit;) {
-    if (sector >= domain) damaged("扇区编号超出文件范围");
+    if (sector >= area.count) damaged("扇区编号超出文件范围");
     if (seen[sector]) damaged("扇区链存在循环");
     seen[sector] = true;
     sectors.push_back(sector);
-    sector = sector < table.size() ? table[sector] : kEndOfChain;
+    sector = sector < area.table->size() ? (*area.table)[sector] : kEndOfChain;
   }
   return sectors;
 }
 
-std::vector<std::uint8_t> CompoundFile::readChain(std::uint32_t start, std::uint64_t size) const {
-  if (size > bytes_.size()) damaged("流大小超出文件范围");
-  const std::size_t sectorSize = std::size_t{1} << sectorShift_;
-  const auto sectors = chainSectors(fat_, sectorCount_, start, (size + sectorSize - 1) / sectorSize);
+// The first `size` bytes of a chain, copied; a short last sector reads as zeros.
+std::vector<std::uint8_t> CompoundFile::gather(const Area& area, std::uint32_t start, std::uint64_t size) const {
+  if (size > area.data.size()) damaged("流大小超出文件范围");
+  const auto sectors = chainSectors(area, start, (size + area.unit - 1) / area.unit);
   std::vector<std::uint8_t> out;
   out.reserve(static_cast<std::size_t>(size));
   for (const auto sector : sectors) {
-    const std::size_t at = (std::size_t{sector} + 1) << sectorShift_;
-    const std::size_t take = std::min<std::size_t>(sectorSize, static_cast<std::size_t>(size) - out.size());
-    const std::size_t present = at < bytes_.size() ? std::min(take, bytes_.size() - at) : 0;
-    out.insert(out.end(), bytes_.begin() + static_cast<std::ptrdiff_t>(at),
-               bytes_.begin() + static_cast<std::ptrdiff_t>(at + present));
-    out.resize(out.size() + (take - present), 0);  // a short last sector reads as zeros
-  }
-  return out;
-}
-
-std::vector<std::uint8_t> CompoundFile::readMiniChain(std::uint32_t start, std::uint64_t size) const {
-  if (size > miniStream_.size()) damaged("流大小超出文件范围");
-  const auto sectors = chainSectors(miniFat_, (miniStream_.size() + kMiniSectorSize - 1) / kMiniSectorSize, start,
-                                     (size + kMiniSectorSize - 1) / kMiniSectorSize);
-  std::vector<std::uint8_t> out;
-  out.reserve(static_cast<std::size_t>(size));
-  for (const auto sector : sectors) {
-    const std::size_t at = std::size_t{sector} * kMiniSectorSize;
-    const std::size_t take = std::min<std::size_t>(kMiniSectorSize, static_cast<std::size_t>(size) - out.size());
-    const std::size_t present = std::min(take, miniStream_.size() - at);
-    out.insert(out.end(), miniStream_.begin() + static_cast<std::ptrdiff_t>(at),
-               miniStream_.begin() + static_cast<std::ptrdiff_t>(at + present));
+    const std::size_t at = area.offset(sector);
+    const std::size_t take = std::min<std::size_t>(area.unit, static_cast<std::size_t>(size) - out.size());
+    const std::size_t present = at < area.data.size() ? std::min(take, area.data.size() - at) : 0;
+    out.insert(out.end(), area.data.begin() + static_cast<std::ptrdiff_t>(at),
+               area.data.begin() + static_cast<std::ptrdiff_t>(at + present));
     out.resize(out.size() + (take - present), 0);
   }
   return out;
@@ -174,29 +167,23 @@ std::optional<std::span<const std::uint8_t>> CompoundFile::streamView(std::u16st
                                                                        std::vector<std::uint8_t>& storage) const {
   const Entry* e = findStream(name);
   if (e == nullptr) return std::nullopt;
-  const bool mini = e->size < miniCutoff_;
-  const std::span<const std::uint8_t> source = mini ? std::span<const std::uint8_t>(miniStream_) : bytes_;
-  const std::size_t unit = mini ? kMiniSectorSize : std::size_t{1} << sectorShift_;
-  if (e->size > source.size()) damaged("流大小超出文件范围");
-  const auto sectors = chainSectors(mini ? miniFat_ : fat_,
-                                    mini ? (miniStream_.size() + kMiniSectorSize - 1) / kMiniSectorSize : sectorCount_,
-                                    e->start, (e->size + unit - 1) / unit);
-  const std::size_t size = static_cast<std::size_t>(e->size);
-  bool consecutive = sectors.size() * unit >= size;
+  const Area area = areaOf(*e);
+  if (e->size > area.data.size()) damaged("流大小超出文件范围");
+  const auto sectors = chainSectors(area, e->start, (e->size + area.unit - 1) / area.unit);
+  const auto size = static_cast<std::size_t>(e->size);
+  bool consecutive = sectors.size() * area.unit >= size;
   for (std::size_t i = 1; consecutive && i < sectors.size(); ++i) consecutive = sectors[i] == sectors[i - 1] + 1;
-  if (consecutive && !sectors.empty()) {
-    const std::size_t at = mini ? std::size_t{sectors[0]} * unit : (std::size_t{sectors[0]} + 1) * unit;
-    if (at + size <= source.size()) return source.subspan(at, size);
-  }
   if (consecutive && sectors.empty()) return std::span<const std::uint8_t>{};
-  storage = mini ? readMiniChain(e->start, e->size) : readChain(e->start, e->size);
+  if (consecutive && area.offset(sectors[0]) + size <= area.data.size())
+    return area.data.subspan(area.offset(sectors[0]), size);
+  storage = gather(area, e->start, e->size);
   return std::span<const std::uint8_t>(storage);
 }
 
 std::optional<std::vector<std::uint8_t>> CompoundFile::stream(std::u16string_view name) const {
   const Entry* e = findStream(name);
   if (e == nullptr) return std::nullopt;
-  return e->size < miniCutoff_ ? readMiniChain(e->start, e->size) : readChain(e->start, e->size);
+  return gather(areaOf(*e), e->start, e->size);
 }
 
 }  // namespace ql

@@ -36,11 +36,22 @@ class CompoundFile {
   };
 
  private:
+  // Where a chain's sectors live: regular sectors in the file (sector 0 after the
+  // header) or 64-byte sectors in the mini stream.
+  struct Area {
+    std::span<const std::uint8_t> data;
+    const std::vector<std::uint32_t>* table;
+    std::size_t unit;
+    std::size_t base;     // offset of sector 0
+    std::uint64_t count;  // sectors that exist
+    std::size_t offset(std::uint32_t sector) const { return base + std::size_t{sector} * unit; }
+  };
+  Area regular() const;
+  Area areaOf(const Entry& e) const;
+
   const Entry* findStream(std::u16string_view name) const;
-  std::vector<std::uint8_t> readChain(std::uint32_t start, std::uint64_t size) const;
-  std::vector<std::uint8_t> readMiniChain(std::uint32_t start, std::uint64_t size) const;
-  std::vector<std::uint32_t> chainSectors(const std::vector<std::uint32_t>& table, std::uint64_t domain,
-                                          std::uint32_t start, std::uint64_t limit) const;
+  std::vector<std::uint32_t> chainSectors(const Area& area, std::uint32_t start, std::uint64_t limit) const;
+  std::vector<std::uint8_t> gather(const Area& area, std::uint32_t start, std::uint64_t size) const;
 
   std::span<const std::uint8_t> bytes_;
   unsigned sectorShift_ = 9;
