@@ -92,6 +92,21 @@ function popplerPage(file: string, pageNo: number) {
   return { width, height, at };
 }
 
+/** A PDF written byte by byte from its objects (numbered from 1, the first being the catalog), with a correct cross-reference table. */
+function buildPdf(objects: string[]): Buffer {
+  let out = '%PDF-1.7\n';
+  const offsets = objects.map((body, i) => {
+    const at = out.length;
+    out += `${i + 1} 0 obj\n${body}\nendobj\n`;
+    return at;
+  });
+  const xref = out.length;
+  out += `xref\n0 ${objects.length + 1}\n0000000000 65535 f \n`;
+  out += offsets.map((o) => `${String(o).padStart(10, '0')} 00000 n \n`).join('');
+  out += `trailer\n<< /Size ${objects.length + 1} /Root 1 0 R >>\nstartxref\n${xref}\n%%EOF\n`;
+  return Buffer.from(out, 'latin1');
+}
+
 const isHighlightYellow = ([r, g, b]: number[]) => r > 240 && g > 225 && b < 200 && b > 120;
 
 test.beforeEach(async ({ page }) => {
@@ -182,6 +197,25 @@ test('failures show the engine message in the failure line', async ({ page }) =>
   await openPdf(page, 'user-password.pdf');
   await expect(page.getByText(`解析失败：No password given${FAILURE_END}`)).toBeVisible();
   await expect(counter(page)).toHaveText('0 页 · 批注 0');
+});
+
+test('a page that cannot be read ends the load with the pages before it still shown', async ({ page }) => {
+  const content = 'q 0 0 1 rg 72 600 200 100 re f Q';
+  const bytes = buildPdf([
+    '<< /Type /Catalog /Pages 2 0 R >>',
+    '<< /Type /Pages /Kids [3 0 R 5 0 R 6 0 R] /Count 3 >>',
+    '<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R >>',
+    `<< /Length ${content.length} >>\nstream\n${content}\nendstream`,
+    '42', // the second page is no page at all
+    '<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R >>',
+  ]);
+  await openFile(page, { name: 'broken-page.pdf', bytes });
+  await expect(page.getByText(new RegExp(`^解析失败：.+${FAILURE_END}$`))).toBeVisible();
+  await expect(page.getByText(/page dictionary kid/i)).toBeVisible();
+  // The count is the engine's (it may drop the kid it cannot use); it stays after the failure.
+  await expect(counter(page)).toHaveText(/^[23] 页 · 批注 0$/);
+  await expect(page.locator('[data-page-layer]')).toHaveCount(1);
+  expect((await canvasPixel(page, 0, 100 / 612, 1 - 650 / 792)).slice(0, 3)).toEqual([0, 0, 255]);
 });
 
 test('an owner-password file is shown but its save ends silently', async ({ page }) => {
