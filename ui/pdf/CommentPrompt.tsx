@@ -1,5 +1,5 @@
 import { useEffect, useRef, useState, type KeyboardEvent } from 'react';
-import { trimText } from './trimText';
+import { trimText } from '../frame/trimText';
 import { promptPosition } from './promptPosition';
 
 export interface CommentPromptProps {

@@ -3,7 +3,7 @@ import { annotatedFileName } from './outputName';
 import { displayedBox, imagePlacement, quarterTurn, type Box } from './pagePlacement';
 import { pageScale } from './pageScale';
 import { promptPosition } from './promptPosition';
-import { trimText } from './trimText';
+import { trimText } from '../frame/trimText';
 
 it.each([
   ['合同.PDF', '合同_annotated.pdf'],

@@ -1,5 +1,5 @@
 import { Document, HeadingLevel, Paragraph, Table, TableCell, TableRow, TextRun } from 'docx';
-import { trimText } from './trimText';
+import { trimText } from '../frame/trimText';
 
 export type HeadingNumber = 1 | 2 | 3;
 
