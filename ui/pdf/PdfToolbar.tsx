@@ -1,5 +1,6 @@
 import { Download, Highlighter, MessageSquare, Pen } from 'lucide-react';
 import type { ToolMode } from './annotations';
+import { VIEW_TOOLBAR_STYLE } from '../frame/viewStyles';
 
 type Tool = Exclude<ToolMode, 'none'>;
 
@@ -21,14 +22,7 @@ export interface PdfToolbarProps {
 export function PdfToolbar({ tool, saving, pageCount, annotationCount, onTool, onSave }: PdfToolbarProps) {
   return (
     <div
-      style={{
-        display: 'flex',
-        gap: 8,
-        alignItems: 'center',
-        padding: '8px 12px',
-        background: 'var(--card)',
-        borderBottom: '1px solid var(--border)',
-      }}
+      style={VIEW_TOOLBAR_STYLE}
     >
       {TOOLS.map(({ tool: t, title, Icon }) => (
         <button

@@ -4,6 +4,7 @@ import type { ViewerProps } from '../viewers';
 import { FAILURE_PREFIX, readWordFile, showWordContent } from './loadWordFile';
 import { saveWordDocument } from './saveWordDocument';
 import { WORD_READERS } from './wordReaders';
+import { VIEW_TOOLBAR_STYLE } from '../frame/viewStyles';
 
 const EDITOR_RULE = '.ql-docx-editor img{max-width:100%;height:auto;border-radius:4px;}';
 
@@ -50,14 +51,7 @@ export function WordView({ file }: ViewerProps) {
     <div style={{ display: 'flex', flexDirection: 'column', height: '100%' }}>
       <style>{EDITOR_RULE}</style>
       <div
-        style={{
-          display: 'flex',
-          gap: 8,
-          alignItems: 'center',
-          padding: '8px 12px',
-          background: 'var(--card)',
-          borderBottom: '1px solid var(--border)',
-        }}
+        style={VIEW_TOOLBAR_STYLE}
       >
         <button className="btn primary" disabled={saving} onClick={save}>
           <Save size={16} /> {saving ? '保存中…' : '保存 / 另存为 docx'}
