@@ -61,8 +61,8 @@ void activate(GtkApplication* app, gpointer) {
 
 int main(int argc, char** argv) {
   applyRuntimeDefaults();
-  const std::string id(kApplicationId);
-  g_set_application_name("青岚办公");
+  const std::string id(kApplicationId), name(kProductName);
+  g_set_application_name(name.c_str());
   GtkApplication* app = gtk_application_new(id.c_str(), G_APPLICATION_DEFAULT_FLAGS);
   g_signal_connect(app, "activate", G_CALLBACK(activate), nullptr);
   const int status = g_application_run(G_APPLICATION(app), argc, argv);
