@@ -8,17 +8,9 @@ import { SheetGrid } from './SheetGrid';
 import { withCellValue } from './sheetEdits';
 import { SheetSwitcher } from './SheetSwitcher';
 import { writeWorkbook } from './writeWorkbook';
+import { VIEW_TOOLBAR_STYLE } from '../frame/viewStyles';
 
 const VIEW_STYLE = { height: '100%', display: 'flex', flexDirection: 'column' } as const;
-
-const TOOLBAR_STYLE = {
-  display: 'flex',
-  gap: 8,
-  alignItems: 'center',
-  padding: '8px 12px',
-  background: 'var(--card)',
-  borderBottom: '1px solid var(--border)',
-} as const;
 
 const LOADING_STYLE = { fontSize: 12, color: 'var(--muted-fg)' } as const;
 
@@ -67,7 +59,7 @@ export function SheetView({ file }: { file: OpenedFile }) {
   const sheet = sheets[active];
   return (
     <div style={VIEW_STYLE}>
-      <div style={TOOLBAR_STYLE}>
+      <div style={VIEW_TOOLBAR_STYLE}>
         <button type="button" className="btn primary" disabled={saving} onClick={save}>
           <Save size={16} /> {saving ? '保存中…' : '保存 / 另存为 xlsx'}
         </button>

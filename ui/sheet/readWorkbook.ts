@@ -1,7 +1,7 @@
 import { read, utils, type Range, type WorkSheet } from '@e965/xlsx';
 import type { CellValue, SheetData } from './cellValue';
 // The package-size check is shared with the Word view's reader.
-import { declaredUnpackedSize, UNPACKED_LIMIT } from '../word/packageSize';
+import { declaredUnpackedSize, UNPACKED_LIMIT } from '../frame/packageSize';
 import { DECLARED_RANGE_TRUSTED_POSITIONS, MAX_WORKBOOK_POSITIONS } from './workbookLimits';
 
 /**

@@ -1,5 +1,5 @@
 import mammoth from 'mammoth';
-import { assertUnpackedSizeWithinLimit } from './packageSize';
+import { assertUnpackedSizeWithinLimit } from '../frame/packageSize';
 import { sanitizeDocxHtml } from './sanitizeHtml';
 
 export interface ConvertedDocx {

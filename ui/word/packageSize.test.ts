@@ -1,7 +1,7 @@
 import JSZip from 'jszip';
 import { describe, expect, it } from 'vitest';
 import { convertDocx } from './convertDocx';
-import { declaredUnpackedSize, TOO_LARGE_MESSAGE } from './packageSize';
+import { declaredUnpackedSize, TOO_LARGE_MESSAGE } from '../frame/packageSize';
 
 async function zipOf(files: Record<string, string>, comment?: string): Promise<Uint8Array> {
   const zip = new JSZip();
