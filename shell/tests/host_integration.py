@@ -240,16 +240,34 @@ def first_run(host, display, home, fixtures):
           and host.js("return !!document.querySelector('[data-testid=welcome]')") == "true",
           "a cancelled dialog changes nothing")
 
-    # The open dialog: a real click, a path typed into the native dialog.
-    before = set(host.windows())
-    host.click_element("aside button")
-    dialog = wait_for(lambda: [w for w in host.windows() if w not in before], "the open dialog")[0]
-    display.run("xdotool", "windowfocus", "--sync", dialog)
-    display.run("xdotool", "key", "--clearmodifiers", "ctrl+l")
-    display.run("xdotool", "type", "--delay", "20", os.path.join(chosen, "notes.txt"))
-    confirm_dialog(host, display, dialog)
-    host.wait_js("return [...document.querySelectorAll('[role=tab]')].some(t => t.textContent.includes('notes.txt'))",
-                 "a tab for the chosen file")
+    # The open dialog: a real click, a path typed into the native dialog. Synthetic typing into
+    # the dialog's location entry races its completion under load, so a lost attempt is retried.
+    def choose_in_dialog():
+        before = set(host.windows())
+        host.click_element("aside button")
+        dialog = wait_for(lambda: [w for w in host.windows() if w not in before], "the open dialog")[0]
+        display.run("xdotool", "windowfocus", "--sync", dialog)
+        display.run("xdotool", "key", "--clearmodifiers", "ctrl+l")
+        display.run("xdotool", "type", "--delay", "20", os.path.join(chosen, "notes.txt"))
+        try:
+            confirm_dialog(host, display, dialog)
+            host.wait_js("return [...document.querySelectorAll('[role=tab]')].some(t => t.textContent.includes('notes.txt'))",
+                         "a tab for the chosen file", timeout=10)
+            return True
+        except Failure:
+            for _ in range(3):
+                if dialog not in host.windows():
+                    break
+                display.run("xdotool", "windowfocus", "--sync", dialog)
+                display.run("xdotool", "key", "Escape")
+                time.sleep(0.5)
+            return False
+
+    attempts = 1
+    while not choose_in_dialog():
+        attempts += 1
+        check(attempts <= 3, "the open dialog hands the typed file to the page within three attempts")
+        print(f"# open dialog attempt {attempts}", flush=True)
     check(True, "a file chosen in the open dialog becomes a tab (any type may be chosen)")
     check("不支持的文件格式：.txt" in host.js("return document.body.innerText"), "the page shows the unsupported line")
 
