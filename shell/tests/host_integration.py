@@ -153,19 +153,25 @@ class Host:
                 return w
         return None
 
-    def click_element(self, selector):
-        """A real pointer click in the middle of the element (screen = window + view offset)."""
+    def screen_point(self, element, fx=0.5, fy=0.5):
+        """Screen position of a point of an element (given as a JavaScript expression), at fractions
+        of its box: window position plus the web view's offset below the menu bar."""
         rect = self.js(
-            "const r = document.querySelector(" + repr(selector) + ").getBoundingClientRect();"
-            "return [r.x + r.width / 2, r.y + r.height / 2, innerHeight];")
+            "const e = " + element + "; e.scrollIntoView({block: 'nearest'}); const r = e.getBoundingClientRect();"
+            f"return [r.x + r.width * {fx}, r.y + r.height * {fy}, innerHeight];")
         x, y, inner_height = [float(v) for v in rect.strip("[]").split(",")]
         window = self.main_window()
         geometry = self.display.run("xdotool", "getwindowgeometry", "--shell", window)
         values = dict(line.split("=") for line in geometry.split())
-        # The web view fills the window below the menu bar.
         top = int(values["Y"]) + int(values["HEIGHT"]) - int(inner_height)
-        self.display.run("xdotool", "mousemove", "--sync", str(int(values["X"]) + int(x)), str(top + int(y)),
-                         "click", "1")
+        return int(values["X"]) + int(x), top + int(y)
+
+    def click_element(self, selector):
+        """A real pointer click in the middle of the element."""
+        self.click_at(*self.screen_point("document.querySelector(" + repr(selector) + ")"))
+
+    def click_at(self, x, y):
+        self.display.run("xdotool", "mousemove", "--sync", str(x), str(y), "click", "1")
 
     def key(self, *keys):
         window = self.main_window()

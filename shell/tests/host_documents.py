@@ -1,0 +1,151 @@
+#!/usr/bin/env python3
+"""Each document kind in the real host: a workbook, a Word 97-2003 file, a Word package and a PDF
+are opened, edited with real input (xdotool) and saved, and the files that land in
+~/Downloads are read back. This covers what only the host's web engine does: the engine's
+WebAssembly, the PDF worker loaded from the app scheme, and blob downloads.
+
+The native open dialog is exercised by host_integration.py; here the page's file input is
+answered from the test's side so that each file reaches the page as a chosen File.
+
+usage: host_documents.py <qinglan-office-testhost> <ui-folder>
+"""
+import base64
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import zipfile
+
+from host_integration import Display, Failure, check, start, wait_for
+
+# The page's chooser is a detached file input that it clicks; the next click takes the pending file.
+ANSWER_CHOOSER = (
+    "const click = HTMLInputElement.prototype.click;"
+    "HTMLInputElement.prototype.click = function () {"
+    "  if (this.type !== 'file' || !window.qlPending) return click.call(this);"
+    "  const chosen = new DataTransfer(); chosen.items.add(window.qlPending); window.qlPending = null;"
+    "  this.files = chosen.files; this.dispatchEvent(new Event('change'));"
+    "};"
+    "return true;")
+
+
+def button(label):
+    """A button by its text, or by its title for the icon-only tool buttons."""
+    return ("[...document.querySelectorAll('button')].find(b => b.textContent.trim() === " + repr(label)
+            + " || b.title === " + repr(label) + ")")
+
+
+def open_document(host, path, name=None):
+    name = name or os.path.basename(path)
+    payload = base64.b64encode(open(path, "rb").read()).decode("ascii")
+    host.js(f"window.qlPending = new File([Uint8Array.from(atob('{payload}'), c => c.charCodeAt(0))], {name!r});"
+            "return true;")
+    host.click_at(*host.screen_point(button("打开文件")))
+    host.wait_js("return [...document.querySelectorAll('[role=tab][aria-selected=true]')]"
+                 f".some(t => t.textContent.includes({name!r}))", f"a tab for {name}")
+
+
+def type_text(host, text):
+    host.key("End")
+    host.display.run("xdotool", "type", "--delay", "30", text)
+
+
+def downloaded(home, name):
+    path = os.path.join(home, "Downloads", name)
+    wait_for(lambda: os.path.exists(path) and os.path.getsize(path) > 0, f"the download {name}", timeout=30)
+    time.sleep(0.5)  # the last write may still be under way
+    return path
+
+
+def package_text(path, member_prefix):
+    with zipfile.ZipFile(path) as package:
+        return "".join(package.read(n).decode("utf-8") for n in package.namelist() if n.startswith(member_prefix))
+
+
+def workbook(host, home, ui):
+    open_document(host, os.path.join(ui, "sheet/fixtures/workbook.xlsx"))
+    host.wait_js("return document.querySelectorAll('[data-grid-area] input').length > 0", "the grid")
+    host.click_at(*host.screen_point("document.querySelector('[data-grid-area] input')"))
+    host.key("ctrl+a")
+    host.display.run("xdotool", "type", "--delay", "30", "777")
+    host.wait_js("return document.querySelector('[data-grid-area] input').value === '777'", "the edited cell")
+    host.click_at(*host.screen_point(button("保存 / 另存为 xlsx")))
+    saved = downloaded(home, "workbook.xlsx")
+    sheets = package_text(saved, "xl/worksheets/")
+    check(">777<" in sheets and "青岚" in package_text(saved, "xl/"),
+          "a workbook opens, takes an edit and saves as XLSX holding it")
+
+
+def word(host, home, ui, fixture, saved_name):
+    open_document(host, os.path.join(ui, "word/fixtures", fixture))
+    last = "[...document.querySelectorAll('.ql-docx-editor p')].find(p => p.textContent.includes('最后一段'))"
+    host.wait_js(f"return !!{last}", f"the text of {fixture}", timeout=30)
+    host.click_at(*host.screen_point(last, 0.05, 0.5))
+    type_text(host, " EDITED")
+    host.wait_js(f"return {last}.textContent.includes('EDITED')", "the edited paragraph")
+    host.click_at(*host.screen_point(button("保存 / 另存为 docx")))
+    document = package_text(downloaded(home, saved_name), "word/document.xml")
+    check("EDITED" in document and "季度工作报告" in document,
+          f"{fixture} opens, takes an edit and saves as {saved_name} holding it")
+
+
+def pdf(host, home, ui):
+    open_document(host, os.path.join(ui, "pdf/fixtures/three-pages.pdf"))
+    host.wait_js("return document.querySelectorAll('[data-page-layer]').length === 3"
+                 " && !document.body.innerText.includes('正在解析 PDF…')", "three pages drawn", timeout=60)
+    host.click_at(*host.screen_point(button("高亮")))
+    layer = "document.querySelector('[data-page-layer=\"0\"]')"
+    x0, y0 = host.screen_point(layer, 0.2, 0.2)
+    x1, y1 = host.screen_point(layer, 0.5, 0.3)
+    run = host.display.run
+    run("xdotool", "mousemove", "--sync", str(x0), str(y0), "mousedown", "1")
+    for step in range(1, 6):
+        run("xdotool", "mousemove", "--sync", str(x0 + (x1 - x0) * step // 5), str(y0 + (y1 - y0) * step // 5))
+    run("xdotool", "mouseup", "1")
+    host.wait_js("return document.body.innerText.includes('3 页 · 批注 1')", "the highlight counted")
+    host.click_at(*host.screen_point(button("保存批注 PDF")))
+    saved = downloaded(home, "three-pages_annotated.pdf")
+    info = subprocess.run(["pdfinfo", saved], capture_output=True, text=True).stdout
+    images = subprocess.run(["pdfimages", "-list", saved], capture_output=True, text=True).stdout.splitlines()[2:]
+    check("Pages:           3" in info and len(images) == 3,
+          "a PDF is drawn, takes a highlight and saves with one page image per page")
+
+
+def main():
+    executable, ui = sys.argv[1], sys.argv[2]
+    display = Display()
+    home = tempfile.mkdtemp(prefix="ql-host-docs-")
+    host = None
+    try:
+        host = start(executable, display, home)
+        host.js(ANSWER_CHOOSER)
+        workbook(host, home, ui)
+        word(host, home, ui, "report.doc", "report.docx")
+        os.rename(os.path.join(home, "Downloads", "report.docx"), os.path.join(home, "report-from-doc.docx"))
+        word(host, home, ui, "report.docx", "report.docx")
+        pdf(host, home, ui)
+        host.key("ctrl+q")
+        host.wait_exit()
+        print("all document checks passed")
+        return 0
+    except Failure as failure:
+        print("FAILED:", failure, file=sys.stderr)
+        if host is not None:
+            shot = os.path.join(tempfile.gettempdir(), "ql-host-docs-failure.png")
+            display.run("import", "-window", "root", shot, check_rc=False)
+            print("screenshot:", shot, file=sys.stderr)
+            log = os.path.join(home, "host-stderr.log")
+            if os.path.exists(log):
+                sys.stderr.write(open(log, encoding="utf-8", errors="replace").read()[-3000:])
+        return 1
+    finally:
+        if host is not None:
+            host.kill()
+        display.stop()
+        shutil.rmtree(home, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
