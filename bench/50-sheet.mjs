@@ -57,14 +57,15 @@ function servePage(port) {
 }
 
 async function openInPage(browser, url, file) {
-  const bytes = await readFile(file);
   const page = await browser.newPage({ viewport: { width: 1200, height: 800 } });
   await page.goto(url);
   await page.getByText('青岚办公 · 轻量全格式读改').first().waitFor();
   const chooser = page.waitForEvent('filechooser');
   await page.getByRole('button', { name: '打开文件' }).first().click();
+  // Chosen by path: handing the bytes over the DevTools connection would add seconds for the
+  // large files and measure the harness rather than the view.
   const t0 = performance.now();
-  await (await chooser).setFiles({ name: path.basename(file), mimeType: 'application/octet-stream', buffer: bytes });
+  await (await chooser).setFiles(file);
   await page.waitForFunction(() => document.querySelector('[data-grid-area] input') !== null, null, { polling: 'raf', timeout: 120_000 });
   await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
   return { page, paintMs: performance.now() - t0 };

@@ -83,9 +83,9 @@ try {
 
   const chooser = page.waitForEvent('filechooser');
   await page.getByRole('button', { name: '打开文件' }).first().click();
-  const bytes = readFileSync(file);
+  // Chosen by path, so that the harness's byte transfer is not timed.
   const t0 = performance.now();
-  await (await chooser).setFiles({ name: path.basename(file), mimeType: 'application/pdf', buffer: bytes });
+  await (await chooser).setFiles(file);
   await page.locator('[data-page-layer="0"]').waitFor({ state: 'attached', timeout: 600_000 });
   const first = (performance.now() - t0) / 1000;
   await page.getByText('正在解析 PDF…').waitFor({ state: 'hidden', timeout: 1_800_000 });

@@ -1,6 +1,6 @@
 // Driven by bench/70-word. Inputs are written by LibreOffice into $QL_BENCH_WORK/word.
 import { execFile, spawn } from 'node:child_process';
-import { mkdir, readFile, rm, stat, writeFile } from 'node:fs/promises';
+import { mkdir, rm, stat, writeFile } from 'node:fs/promises';
 import { createRequire } from 'node:module';
 import path from 'node:path';
 import { promisify } from 'node:util';
@@ -67,7 +67,6 @@ function servePage(port) {
 }
 
 async function pageSeconds(browser, url, file) {
-  const bytes = await readFile(file);
   const times = [];
   for (let i = 0; i < ROUNDS; i++) {
     const page = await browser.newPage();
@@ -76,7 +75,7 @@ async function pageSeconds(browser, url, file) {
     const chooser = page.waitForEvent('filechooser');
     await page.getByRole('button', { name: '打开文件' }).first().click();
     const t0 = performance.now();
-    await (await chooser).setFiles({ name: path.basename(file), mimeType: 'application/octet-stream', buffer: bytes });
+    await (await chooser).setFiles(file); // by path: the harness's byte transfer is not timed
     await page.waitForFunction(
       () => {
         const surface = document.querySelector('.ql-docx-editor');
