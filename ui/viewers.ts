@@ -1,15 +1,14 @@
-import { lazy, type ComponentType } from 'react';
+import type { ComponentType } from 'react';
 import type { OpenedFile } from './frame/fileIntake';
+import { viewerOnFirstUse } from './frame/viewerOnFirstUse';
 
 export interface ViewerProps {
   file: OpenedFile;
 }
 
-// Each viewer's module (and its heavy document libraries) is evaluated the first time a tab of
-// its kind is shown, so start-up only pays for the frame.
-const WordView = lazy(() => import('./word/WordView').then((m) => ({ default: m.WordView })));
-const PdfView = lazy(() => import('./pdf/PdfView').then((m) => ({ default: m.PdfView })));
-const SheetView = lazy(() => import('./sheet/SheetView').then((m) => ({ default: m.SheetView })));
+const WordView = viewerOnFirstUse<ViewerProps>(() => import('./word/WordView').then((m) => m.WordView));
+const PdfView = viewerOnFirstUse<ViewerProps>(() => import('./pdf/PdfView').then((m) => m.PdfView));
+const SheetView = viewerOnFirstUse<ViewerProps>(() => import('./sheet/SheetView').then((m) => m.SheetView));
 
 /** Viewer per lower-case extension; an extension without an entry shows the unsupported-format line. */
 export const VIEWERS: Readonly<Record<string, ComponentType<ViewerProps>>> = {

@@ -1,4 +1,3 @@
-import { Suspense } from 'react';
 import { VIEWERS } from '../viewers';
 import type { Tab } from './tabs';
 
@@ -15,12 +14,6 @@ export function DocumentView({ tab }: { tab: Tab }) {
     throw new Error(`测试：视图绘制失败（.${ext}）`);
   }
   const Viewer = VIEWERS[ext];
-  if (Viewer) {
-    return (
-      <Suspense fallback={null}>
-        <Viewer file={tab.file} />
-      </Suspense>
-    );
-  }
+  if (Viewer) return <Viewer file={tab.file} />;
   return <div style={{ padding: 24 }}>{`不支持的文件格式：.${ext}`}</div>;
 }
