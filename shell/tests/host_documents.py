@@ -109,8 +109,10 @@ def pdf(host, home, ui):
     saved = downloaded(home, "three-pages_annotated.pdf")
     info = subprocess.run(["pdfinfo", saved], capture_output=True, text=True).stdout
     images = subprocess.run(["pdfimages", "-list", saved], capture_output=True, text=True).stdout.splitlines()[2:]
-    check("Pages:           3" in info and len(images) == 3,
-          "a PDF is drawn, takes a highlight and saves with one page image per page")
+    kinds = [(line.split()[0], line.split()[2]) for line in images if line.strip()]
+    text = subprocess.run(["pdftotext", saved, "-"], capture_output=True, text=True).stdout
+    check("Pages:           3" in info and kinds == [("1", "image"), ("1", "smask")] and "Page three" in text,
+          "a PDF is drawn, takes a highlight and saves with the highlight's image on its page alone")
 
 
 def main():

@@ -73,7 +73,7 @@ function savedInfo(bytes: Buffer) {
     .slice(2)
     .filter((l) => l.trim())
     .map((l) => l.trim().split(/\s+/))
-    .map((f) => ({ page: Number(f[0]), type: f[2], width: Number(f[3]), height: Number(f[4]) }));
+    .map((f) => ({ page: Number(f[0]), type: f[2], width: Number(f[3]), height: Number(f[4]), ppi: Math.min(Number(f[12]), Number(f[13])) }));
   return { file, dir, pages, images };
 }
 
@@ -89,7 +89,11 @@ function popplerPage(file: string, pageNo: number) {
     const i = (Math.floor(fy * height) * width + Math.floor(fx * width)) * 3;
     return [data[i], data[i + 1], data[i + 2]];
   };
-  return { width, height, at };
+  return { width, height, at, rows: data };
+}
+
+function pdfText(file: string): string {
+  return execFileSync('pdftotext', ['-layout', file, '-']).toString();
 }
 
 /** A PDF written byte by byte from its objects (numbered from 1, the first being the catalog), with a correct cross-reference table. */
@@ -324,9 +328,24 @@ test('the prompt keeps inside the window near its bottom-right corner', async ({
   expect([placed.x, placed.y]).toEqual([size.width - 340, size.height - 60]);
 });
 
-test('saves one full-page image per drawn page, annotations included', async ({ page }) => {
+test('the copy lays an image of the annotations over annotated pages only', async ({ page }) => {
   await openPdf(page, 'three-pages.pdf', '合同.PDF');
   await waitDrawn(page, 3);
+  const original = savedInfo(Buffer.from((await fixture('pdf/fixtures/three-pages.pdf')).bytes));
+  const save = async () => {
+    const downloading = page.waitForEvent('download');
+    await page.getByRole('button', { name: SAVE }).click();
+    const download = await downloading;
+    await expect(page.getByRole('button', { name: SAVE })).toBeEnabled();
+    return { name: download.suggestedFilename(), saved: savedInfo(await downloadBytes(download)) };
+  };
+
+  // Nothing drawn yet: every page stays as it was.
+  const bare = await save();
+  expect(bare.name).toBe('合同_annotated.pdf');
+  expect([bare.saved.pages, bare.saved.images]).toEqual([3, []]);
+  expect(pdfText(bare.saved.file)).toBe(pdfText(original.file));
+
   await tool(page, '评论批注').click();
   await pressAt(page, 0, [0.3, 0.5]);
   await page.getByPlaceholder('批注内容（Enter 确定）').fill('合同金额有误');
@@ -335,41 +354,46 @@ test('saves one full-page image per drawn page, annotations included', async ({ 
   await drag(page, 2, [0.2, 0.2], [0.4, 0.3]);
   await expect(counter(page)).toHaveText('3 页 · 批注 2');
 
-  const downloading = page.waitForEvent('download');
-  await page.getByRole('button', { name: SAVE }).click();
-  const download = await downloading;
-  expect(download.suggestedFilename()).toBe('合同_annotated.pdf');
-  await expect(page.getByRole('button', { name: SAVE })).toBeEnabled();
-
-  const saved = savedInfo(await downloadBytes(download));
+  const { name, saved } = await save();
+  expect(name).toBe('合同_annotated.pdf');
   expect(saved.pages).toBe(3);
-  expect(saved.images.map((i) => [i.page, i.type, i.width, i.height])).toEqual([
-    [1, 'image', 979, 1267],
-    [2, 'image', 979, 1267],
-    [3, 'image', 979, 1267],
-  ]);
-  // The comment text is in the page image: dark pixels right of the marker, where the source page is blank.
+  // One image with its coverage mask on each annotated page, no larger than its annotations and finer than the view.
+  expect(saved.images.map((i) => [i.page, i.type])).toEqual([[1, 'image'], [1, 'smask'], [3, 'image'], [3, 'smask']]);
+  const highlight = saved.images[2];
+  expect(highlight.width / 979 / 0.2).toBeGreaterThan(2.4);
+  expect(highlight.width / 979 / 0.2).toBeLessThan(2.6);
+  for (const image of saved.images) expect(image.ppi).toBeGreaterThanOrEqual(280);
+  // The pages' own content stays: the same text, and the page without annotations looks exactly as before.
+  expect(pdfText(saved.file)).toBe(pdfText(original.file));
+  expect(popplerPage(saved.file, 2).rows.equals(popplerPage(original.file, 2).rows)).toBe(true);
+
+  // The comment text is in the image: dark pixels right of the marker, where the source page is blank.
   const first = popplerPage(saved.file, 1);
   const row = [...Array(60).keys()].map((i) => first.at(0.3 + (12 + i) / 979, 0.5));
   expect(row.some(([r, g, b]) => r + g + b < 300)).toBe(true);
-  expect(isHighlightYellow(popplerPage(saved.file, 3).at(0.3, 0.25))).toBe(true);
+  const third = popplerPage(saved.file, 3);
+  expect(isHighlightYellow(third.at(0.3, 0.25))).toBe(true);
+  // It covers what the view showed, no more.
+  expect([0.203, 0.397].map((x) => isHighlightYellow(third.at(x, 0.25)))).toEqual([true, true]);
+  expect([0.197, 0.403].map((x) => isHighlightYellow(third.at(x, 0.25)))).toEqual([false, false]);
 });
 
-test('saved images cover turned and cropped pages as displayed', async ({ page }) => {
+test('annotation images land where they were drawn on turned and cropped pages', async ({ page }) => {
   await openPdf(page, 'turned.pdf');
   await waitDrawn(page, 3);
   for (const index of [0, 1, 2]) {
     await tool(page, '高亮').click();
-    await drag(page, index, [0.05, 0.05], [0.3, 0.2]);
+    await drag(page, index, [0.1, 0.1], [0.3, 0.2]);
   }
   await expect(counter(page)).toHaveText('3 页 · 批注 3');
   const downloading = page.waitForEvent('download');
   await page.getByRole('button', { name: SAVE }).click();
   const saved = savedInfo(await downloadBytes(await downloading));
-  expect(saved.images.map((i) => [i.width, i.height])).toEqual([[640, 960], [1267, 979], [960, 640]]);
+  expect(saved.images.filter((i) => i.type === 'image').map((i) => i.page)).toEqual([1, 2, 3]);
   for (const pageNo of [1, 2, 3]) {
     const shown = popplerPage(saved.file, pageNo);
-    expect(isHighlightYellow(shown.at(0.15, 0.12)), `page ${pageNo} top-left`).toBe(true);
-    expect(isHighlightYellow(shown.at(0.85, 0.88)), `page ${pageNo} bottom-right`).toBe(false);
+    const yellow = (points: [number, number][]) => points.map(([x, y]) => isHighlightYellow(shown.at(x, y)));
+    expect(yellow([[0.11, 0.11], [0.29, 0.19], [0.2, 0.15]]), `page ${pageNo} inside`).toEqual([true, true, true]);
+    expect(yellow([[0.09, 0.15], [0.31, 0.15], [0.2, 0.09], [0.2, 0.21]]), `page ${pageNo} around`).toEqual([false, false, false, false]);
   }
 });

@@ -60,3 +60,27 @@ export function imagePlacement(area: Box, rotate: number): ImagePlacement {
       return { x, y: y + h, width: h, height: w, rotate: 270 };
   }
 }
+
+/** A part of the displayed page, as fractions of its width and height, origin top-left. */
+export interface PagePart {
+  readonly x: number;
+  readonly y: number;
+  readonly w: number;
+  readonly h: number;
+}
+
+/** Placement of an image of `part` of the displayed page, within the placement of the whole page's image. */
+export function partPlacement(whole: ImagePlacement, part: PagePart): ImagePlacement {
+  // In the whole image's own frame the part starts at its lower-left corner (y grows upwards there).
+  const a = part.x * whole.width;
+  const b = (1 - part.y - part.h) * whole.height;
+  const r = (whole.rotate * Math.PI) / 180;
+  const [cos, sin] = [Math.round(Math.cos(r)), Math.round(Math.sin(r))];
+  return {
+    x: whole.x + a * cos - b * sin,
+    y: whole.y + a * sin + b * cos,
+    width: part.w * whole.width,
+    height: part.h * whole.height,
+    rotate: whole.rotate,
+  };
+}

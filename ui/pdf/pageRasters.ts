@@ -37,14 +37,9 @@ function freeCanvas(canvas: HTMLCanvasElement): void {
   canvas.height = 0;
 }
 
-function pixelsOf(canvas: HTMLCanvasElement): ImageData {
-  return context(canvas).getImageData(0, 0, canvas.width, canvas.height);
-}
-
 /**
  * The rasters of the drawn pages. Pages far from the view give their pixels back and are drawn
- * again (with their annotations) when they come near; those later drawings, and the ones a save
- * needs, go through one queue.
+ * again (with their annotations) when they come near; those later drawings go through one queue.
  */
 export class PageRasters {
   readonly pages: RenderedPage[] = [];
@@ -53,8 +48,6 @@ export class PageRasters {
   private readonly queue = new SerialQueue();
   private readonly observer: IntersectionObserver;
   private closed = false;
-  /** Where a save draws released pages, one after another; freed when the save ends. */
-  private scratch?: HTMLCanvasElement;
 
   constructor(
     private readonly doc: PDFDocumentProxy,
@@ -103,22 +96,6 @@ export class PageRasters {
   /** Whether the page has been composed over since its raster was last drawn. */
   composed(index: number): boolean {
     return this.states[index]?.base !== undefined;
-  }
-
-  /** The pixels of the page as shown; a released page is drawn on a scratch canvas just for this. */
-  async pagePixels(index: number, paint: PagePainter): Promise<ImageData> {
-    const page = this.pages[index];
-    if (this.states[index]?.resident) return pixelsOf(page.elements.canvas);
-    const scratch = (this.scratch ??= document.createElement('canvas'));
-    await this.queue.run(async () => renderPage(await this.doc.getPage(index + 1), scratch, page.viewport));
-    paint(context(scratch), page.viewport);
-    return pixelsOf(scratch);
-  }
-
-  /** Gives back the memory a save used for released pages. */
-  endSave(): void {
-    if (this.scratch) freeCanvas(this.scratch);
-    this.scratch = undefined;
   }
 
   close(): void {

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { annotatedFileName } from './outputName';
-import { displayedBox, imagePlacement, quarterTurn, type Box } from './pagePlacement';
+import { displayedBox, imagePlacement, partPlacement, quarterTurn, type Box } from './pagePlacement';
 import { pageScale } from './pageScale';
 import { promptPosition } from './promptPosition';
 import { trimText } from '../frame/trimText';
@@ -55,6 +55,15 @@ describe('image placement on the page', () => {
     const place = imagePlacement(area, rotate);
     expect(corner(place, 0, 1)).toEqual(topLeft);
     expect(corner(place, 1, 0)).toEqual(bottomRight);
+  });
+
+  // An image of part of the page must land where that part of the whole page's image lands.
+  it.each([0, 90, 180, 270])('a part of the page under /Rotate %i lands inside the whole image', (rotate) => {
+    const whole = imagePlacement(area, rotate);
+    const part = { x: 0.25, y: 0.1, w: 0.5, h: 0.3 };
+    const placed = partPlacement(whole, part);
+    expect(corner(placed, 0, 1)).toEqual(corner(whole, part.x, 1 - part.y));
+    expect(corner(placed, 1, 0)).toEqual(corner(whole, part.x + part.w, 1 - part.y - part.h));
   });
 
   it.each([

@@ -10,8 +10,8 @@ import {
   type ToolMode,
 } from './annotations';
 import { writeAnnotatedCopy } from './annotatedCopy';
-import { pageImageOf } from './pageImage';
-import { paintDragPreview, paintPageAnnotations, type PageSize } from './paintAnnotations';
+import { annotationOverlay } from './annotationOverlay';
+import { paintDragPreview, paintPageAnnotations } from './paintAnnotations';
 import { createPageElements } from './pageElements';
 import { PageRasters, type RenderedPage } from './pageRasters';
 import { loadPdf, pageViewport } from './pdfEngine';
@@ -116,18 +116,10 @@ export class PdfSession {
     this.append({ type: 'comment', page: pending.page, x: pending.nx, y: pending.ny, text });
   }
 
-  /** The annotated copy's bytes: every page drawn so far laid as an image over its page. */
+  /** The annotated copy's bytes: an image of its annotations laid over each page drawn so far that has any. */
   async save(): Promise<Uint8Array> {
-    const count = this.rasters?.pages.length ?? 0;
-    try {
-      return await writeAnnotatedCopy(this.buffer, count, async (index) => {
-        if (this.closed || !this.rasters) throw new Error('视图已关闭');
-        const paint = (ctx: CanvasRenderingContext2D, size: PageSize) => paintPageAnnotations(ctx, size, index, this.annotations);
-        return pageImageOf(await this.rasters.pagePixels(index, paint));
-      });
-    } finally {
-      this.rasters?.endSave();
-    }
+    const pages = this.rasters?.pages.slice() ?? [];
+    return writeAnnotatedCopy(this.buffer, pages.length, (index) => annotationOverlay(pages[index].viewport, index, this.annotations));
   }
 
   private append(annotation: PdfAnnotation): void {
