@@ -1,7 +1,8 @@
-import { PDFDocument, PDFName, PDFPage, drawObject, popGraphicsState, pushGraphicsState, rotateDegrees, scale, translate } from 'pdf-lib';
+import { PDFDocument, PDFName, drawObject, popGraphicsState, pushGraphicsState, rotateDegrees, scale, translate, type PDFPage } from 'pdf-lib';
 import type { OverlayImage } from './overlayImage';
 import { displayedBox, imagePlacement, partPlacement } from './pagePlacement';
 
+/** The overlay as an RGB image whose soft mask is its coverage, so that the page shows through around the ink. */
 function embedOverlay(doc: PDFDocument, image: OverlayImage) {
   const { context } = doc;
   const plane = (colorSpace: string) => ({
