@@ -2,6 +2,10 @@ import { PDFDocument, PDFName, drawObject, popGraphicsState, pushGraphicsState, 
 import type { OverlayImage } from './overlayImage';
 import { displayedBox, imagePlacement, partPlacement } from './pagePlacement';
 
+// The writer yields to the page between batches of objects; each yield costs a timer's delay, so
+// batches are made about as large as keeps each one short (a few tens of milliseconds).
+const OBJECTS_PER_TICK = 500;
+
 /** The overlay as an RGB image whose soft mask is its coverage, so that the page shows through around the ink. */
 function embedOverlay(doc: PDFDocument, image: OverlayImage) {
   const { context } = doc;
@@ -52,10 +56,10 @@ export async function writeAnnotatedCopy(
   overlayOf: (index: number) => Promise<OverlayImage | undefined>,
 ): Promise<Uint8Array> {
   const bytes = new Uint8Array(buffer.slice(0));
-  const doc = await PDFDocument.load(bytes);
+  const doc = await PDFDocument.load(bytes, { parseSpeed: OBJECTS_PER_TICK });
   for (let index = 0; index < pageCount; index++) {
     const image = await overlayOf(index);
     if (image) layOverlay(doc, doc.getPage(index), image);
   }
-  return doc.save();
+  return doc.save({ objectsPerTick: OBJECTS_PER_TICK });
 }
