@@ -9,7 +9,7 @@ set(CPACK_PACKAGE_NAME qinglan-office)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT ${QL_PACKAGE_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "lightweight, private reader and light editor for office files")
-set(CPACK_PACKAGE_DESCRIPTION "青岚办公 · 轻量全格式办公文件读改工具.
+set(CPACK_PACKAGE_DESCRIPTION "青岚办公 · 轻量全格式办公文件读改工具
 Opens Word (.doc, .docx), Excel (.xls, .xlsx), PowerPoint (.ppt, .pptx) and PDF
 files for reading, light editing and annotation, and saves the result as a new file.
 All parsing and editing happen on this computer; nothing is uploaded.")

@@ -1,6 +1,7 @@
 #pragma once
 // The thin GTK/WebKit wiring around the display-free contract in shell/src.
-// Each install function attaches one service to the window or its web view.
+// Each install function attaches one service to the window or its web view; what each
+// service promises the page is written down in shell/CONTRACT.md.
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>
 
