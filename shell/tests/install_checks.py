@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
-"""What a user installs. `tree`: scripts/install-tree into a scratch DESTDIR holds exactly the
-expected files, whose desktop entry and AppStream metadata pass their validators, and its
-uninstall leaves the folder exactly as it found it. `package`: the Debian package names the
-runtime libraries as dependencies and holds the same files under /usr.
+"""What a user installs. `tree`: scripts/install-tree, staged into a DESTDIR or straight into
+a prefix, adds exactly the expected files, whose desktop entry and AppStream metadata pass their
+validators, and its uninstall leaves the folder exactly as it found it. `package`: the Debian
+package names the runtime libraries as dependencies and holds the same files under /usr.
 
 usage: install_checks.py tree <source-folder> <build-folder>
        install_checks.py package <build-folder>
@@ -76,15 +76,13 @@ def desktop_entry(path):
     return entry
 
 
-def check_installed(root, prefix, before):
-    files = [f for f in tree(root) if not f.endswith("/") and f not in before]
-    check(files == expected_files(prefix), "the install adds exactly the expected files", files)
-    executable = root + prefix + "/bin/qinglan-office"
+def check_contents(scratch, prefix):
+    executable = scratch + prefix + "/bin/qinglan-office"
     check(os.access(executable, os.X_OK), "the executable is executable")
-    sizes = {n: png_size(f"{root}{prefix}/share/icons/hicolor/{n}x{n}/apps/{APP_ID}.png") for n in ICON_SIZES}
+    sizes = {n: png_size(f"{scratch}{prefix}/share/icons/hicolor/{n}x{n}/apps/{APP_ID}.png") for n in ICON_SIZES}
     check(all(size == (n, n) for n, size in sizes.items()), "each PNG icon has its folder's size", sizes)
 
-    desktop = f"{root}{prefix}/share/applications/{APP_ID}.desktop"
+    desktop = f"{scratch}{prefix}/share/applications/{APP_ID}.desktop"
     result = run("desktop-file-validate", desktop)
     check(result.returncode == 0 and not result.stdout.strip(), "desktop-file-validate passes", result.stdout)
     entry = desktop_entry(desktop)
@@ -94,7 +92,7 @@ def check_installed(root, prefix, before):
           and entry.get("GenericName[zh_CN]") and entry.get("Comment[zh_CN]") and entry.get("GenericName")
           and entry.get("Comment"),
           "the desktop entry launches qinglan-office with the files, for the seven document types")
-    metainfo = f"{root}{prefix}/share/metainfo/{APP_ID}.metainfo.xml"
+    metainfo = f"{scratch}{prefix}/share/metainfo/{APP_ID}.metainfo.xml"
     result = run("appstreamcli", "validate", "--no-net", metainfo)
     check(result.returncode == 0, "appstreamcli validate --no-net passes", result.stdout)
 
@@ -104,28 +102,58 @@ def check_installed(root, prefix, before):
 
 
 def tree_checks(source, build):
+    """Staged into a DESTDIR, and straight into a prefix, where the desktop's MIME cache (which
+    GIO's "Open With" reads) is made or refreshed by the install and put back by the uninstall."""
     script = os.path.join(source, "scripts", "install-tree")
-    scratch = tempfile.mkdtemp(prefix="ql-install-")
-    try:
+    cases = [  # DESTDIR used, folders and files there before
+        (True, "a staged install beside someone else's files", True),
+        (False, "a direct install beside someone else's files and MIME cache", True),
+        (False, "a direct install into an empty prefix", False),
+    ]
+    for staged, label, occupied in cases:
+        print("#", label, flush=True)
+        scratch = tempfile.mkdtemp(prefix="ql-install-")
+        # Paths inside scratch; without DESTDIR the prefix itself lies inside it.
         prefix = "/usr/local"
-        # Something of someone else's in shared folders; uninstall must leave it and its folders.
-        os.makedirs(scratch + prefix + "/share/applications")
-        open(scratch + prefix + "/share/applications/other.desktop", "w").close()
-        os.makedirs(scratch + prefix + "/share/icons/hicolor/48x48/apps")
-        before = tree(scratch)
-        env = {**os.environ, "DESTDIR": scratch}
-        result = run(script, "install", build, prefix, env=env)
-        check(result.returncode == 0, "install into a DESTDIR", result.stderr)
-        check_installed(scratch, prefix, before)
-        result = run(script, "uninstall", build, prefix + "/", env={**env, "DESTDIR": scratch + "/"})
-        check(result.returncode == 0, "uninstall", result.stderr)
-        left = tree(scratch)
-        check(left == before, "uninstall removes exactly what install added, files and new folders",
-              sorted(set(left) ^ set(before)))
-        result = run(script, "uninstall", build, prefix, env=env)
-        check(result.returncode != 0 and "nothing" in result.stderr, "a second uninstall says nothing is installed")
-    finally:
-        shutil.rmtree(scratch, ignore_errors=True)
+        destdir, install_prefix = (scratch, prefix) if staged else ("", scratch + prefix)
+        apps = scratch + prefix + "/share/applications"
+        env = {**os.environ, "DESTDIR": destdir}
+        try:
+            if occupied:
+                os.makedirs(apps)
+                with open(apps + "/other.desktop", "w") as other:
+                    other.write("[Desktop Entry]\nType=Application\nName=Other\nExec=other %F\nMimeType=text/plain;\n")
+                os.makedirs(scratch + prefix + "/share/icons/hicolor/48x48/apps")
+                if not staged:
+                    run("update-desktop-database", apps)
+            before = tree(scratch)
+            cache_before = open(apps + "/mimeinfo.cache").read() if occupied and not staged else None
+            result = run(script, "install", build, install_prefix, env=env)
+            check(result.returncode == 0, "install", result.stderr)
+            added = sorted(set(tree(scratch)) - set(before))
+            if not staged:
+                cache = open(apps + "/mimeinfo.cache").read()
+                check(f"application/pdf={APP_ID}.desktop;" in cache, "the MIME cache offers it for PDF files")
+                added = [f for f in added if f != prefix + "/share/applications/mimeinfo.cache"]
+            files = [f for f in added if not f.endswith("/")]
+            check(files == expected_files(prefix), "the install adds exactly the expected files", files)
+            if staged:
+                check_contents(scratch, prefix)
+            # The same destination written with trailing slashes still finds the install.
+            result = run(script, "uninstall", build, install_prefix + "/",
+                         env={**env, "DESTDIR": destdir and destdir + "/"})
+            check(result.returncode == 0, "uninstall", result.stderr)
+            left = tree(scratch)
+            check(left == before, "uninstall removes exactly what install added, files and new folders",
+                  sorted(set(left) ^ set(before)))
+            if cache_before is not None:
+                check(open(apps + "/mimeinfo.cache").read() == cache_before,
+                      "the MIME cache that was there is as it was before the install")
+            result = run(script, "uninstall", build, install_prefix, env=env)
+            check(result.returncode != 0 and "nothing" in result.stderr, "a second uninstall says nothing is installed")
+        finally:
+            run(script, "uninstall", build, install_prefix, env=env)  # a failed check leaves no manifest
+            shutil.rmtree(scratch, ignore_errors=True)
 
 
 def package_checks(build):
