@@ -42,23 +42,22 @@ void delivered(GObject* source, GAsyncResult* result, gpointer) {
   if (value == nullptr) g_warning("handing files to the page failed: %s", error->message);
 }
 
-GVariant* stringRecord(std::initializer_list<std::pair<const char*, const std::string*>> members) {
+GVariant* pageRecord(const PageFile& file) {
   GVariantBuilder record;
   g_variant_builder_init(&record, G_VARIANT_TYPE_VARDICT);
-  for (const auto& [key, value] : members) g_variant_builder_add(&record, "{sv}", key, g_variant_new_string(value->c_str()));
+  g_variant_builder_add(&record, "{sv}", "name", g_variant_new_string(file.name.c_str()));
+  g_variant_builder_add(&record, "{sv}", "url", g_variant_new_string(file.address.c_str()));
   return g_variant_builder_end(&record);
 }
 
 void deliver(WebKitWebView* view, HandOver& handOver) {
   if (!handOver.pageLoaded || handOver.waiting.empty()) return;
   // Script arguments take numbers, strings and dictionaries only: the list goes as a
-  // dictionary keyed "0", "1", …, which JavaScript enumerates in that order.
+  // dictionary keyed "0", "1", …, which JavaScript enumerates in numeric order.
   GVariantBuilder files;
   g_variant_builder_init(&files, G_VARIANT_TYPE_VARDICT);
   for (std::size_t i = 0; i < handOver.waiting.size(); ++i) {
-    const PageFile& file = handOver.waiting[i];
-    g_variant_builder_add(&files, "{sv}", std::to_string(i).c_str(),
-                          stringRecord({{"name", &file.name}, {"url", &file.address}}));
+    g_variant_builder_add(&files, "{sv}", std::to_string(i).c_str(), pageRecord(handOver.waiting[i]));
   }
   handOver.waiting.clear();
   GVariantBuilder arguments;
