@@ -1,11 +1,14 @@
 # The two commands: `make run` builds and starts the application, `make test`
-# builds everything and runs every suite through CTest.
+# builds everything and runs every suite through CTest. `make install` / `make uninstall`
+# (PREFIX, default /usr/local, and DESTDIR) and `make package` (a .deb in the build folder).
 BUILD ?= build
+PREFIX ?= /usr/local
+DESTDIR ?=
 CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 
-.PHONY: all build run test bench fuzz clean bootstrap bootstrap-test configure
+.PHONY: all build run test bench fuzz clean bootstrap bootstrap-test configure install uninstall package
 
 all: build
 
@@ -25,6 +28,15 @@ build: bootstrap configure
 
 run: build
 	scripts/run-app $(BUILD)
+
+install: build
+	DESTDIR="$(DESTDIR)" scripts/install-tree install $(BUILD) "$(PREFIX)"
+
+uninstall:
+	DESTDIR="$(DESTDIR)" scripts/install-tree uninstall $(BUILD) "$(PREFIX)"
+
+package: build
+	cd $(BUILD) && cpack
 
 test: bootstrap-test
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DQL_TESTS=ON

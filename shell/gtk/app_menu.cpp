@@ -22,10 +22,9 @@ void editCommand(GSimpleAction* action, GVariant*, gpointer data) {
 }
 
 void about(GSimpleAction*, GVariant*, gpointer data) {
-  const std::string name(kProductName), version(kVersion), description(kDescription);
+  const std::string name(kProductName), version(kVersion), description(kDescription), icon(kApplicationId);
   gtk_show_about_dialog(static_cast<MenuContext*>(data)->window, "program-name", name.c_str(), "version",
-                        version.c_str(), "comments", description.c_str(), "logo-icon-name", "x-office-document",
-                        nullptr);
+                        version.c_str(), "comments", description.c_str(), "logo-icon-name", icon.c_str(), nullptr);
 }
 
 void quit(GSimpleAction*, GVariant*, gpointer data) { g_application_quit(G_APPLICATION(static_cast<MenuContext*>(data)->app)); }

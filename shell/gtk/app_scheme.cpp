@@ -29,6 +29,7 @@ void serve(WebKitURISchemeRequest* request, gpointer) {
   const char* host = uri ? g_uri_get_host(uri) : nullptr;
   std::optional<ServedAsset> asset;
   if (host != nullptr && g_strcmp0(host, "app") == 0) {
+    if (serveHandedFile(request, g_uri_get_path(uri))) return;
     try {
       asset = table.serve(g_uri_get_path(uri));
     } catch (const std::exception& error) {

@@ -1,6 +1,7 @@
 #pragma once
 // The thin GTK/WebKit wiring around the display-free contract in shell/src.
-// Each install function attaches one service to the window or its web view.
+// Each install function attaches one service to the window or its web view; what each
+// service promises the page is written down in shell/CONTRACT.md.
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>
 
@@ -19,6 +20,14 @@ WebKitNetworkSession* createPersistentSession();
 
 // Registers the app-private scheme, served from the embedded asset table, on `context`.
 void registerAppScheme(WebKitWebContext* context);
+
+// Files named on the command line or by the desktop go to the page as if chosen in the open
+// dialog (shell/CONTRACT.md). handFilesToPage waits until the page has loaded;
+// serveHandedFile answers a request of the app scheme for one of them, returning false
+// for paths that are not its own.
+void installFileHandOver(WebKitWebView* view);
+void handFilesToPage(WebKitWebView* view, GFile** files, int count);
+bool serveHandedFile(WebKitURISchemeRequest* request, const char* path);
 
 // The page stays on the app origin: other navigations, new windows and file drops are refused.
 void installNavigationGuard(WebKitWebView* view);

@@ -18,7 +18,7 @@ import tempfile
 import time
 import zipfile
 
-from host_integration import Display, Failure, check, start, wait_for
+from host_integration import Display, Failure, check, report_failure, start, wait_for
 
 # The page's chooser is a detached file input that it clicks; the next click takes the pending file.
 ANSWER_CHOOSER = (
@@ -133,14 +133,7 @@ def main():
         print("all document checks passed")
         return 0
     except Failure as failure:
-        print("FAILED:", failure, file=sys.stderr)
-        if host is not None:
-            shot = os.path.join(tempfile.gettempdir(), "ql-host-docs-failure.png")
-            display.run("import", "-window", "root", shot, check_rc=False)
-            print("screenshot:", shot, file=sys.stderr)
-            log = os.path.join(home, "host-stderr.log")
-            if os.path.exists(log):
-                sys.stderr.write(open(log, encoding="utf-8", errors="replace").read()[-3000:])
+        report_failure(failure, display, home, "ql-host-docs")
         return 1
     finally:
         if host is not None:

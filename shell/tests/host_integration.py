@@ -68,13 +68,23 @@ class Display:
         self.process.wait(timeout=10)
 
 
+def host_environment(display, home, bus=None):
+    env = {k: v for k, v in os.environ.items() if not k.startswith("XDG_")}
+    env.update(HOME=home, DISPLAY=display.name, GDK_BACKEND="x11", GTK_A11Y="none", NO_AT_BRIDGE="1",
+               LANG="C.UTF-8")
+    if bus is not None:
+        env["DBUS_SESSION_BUS_ADDRESS"] = bus
+    return env
+
+
 class Host:
-    def __init__(self, executable, display, home):
+    """The test host with `args` on its command line, on its own session bus unless given one."""
+
+    def __init__(self, executable, display, home, args=(), bus=None):
         self.display = display
-        env = {k: v for k, v in os.environ.items() if not k.startswith("XDG_")}
-        env.update(HOME=home, DISPLAY=display.name, GDK_BACKEND="x11", GTK_A11Y="none", NO_AT_BRIDGE="1",
-                   LANG="C.UTF-8")
-        self.process = subprocess.Popen(["dbus-run-session", "--", executable], env=env, cwd=home,
+        env = host_environment(display, home, bus)
+        command = [executable, *args] if bus is not None else ["dbus-run-session", "--", executable, *args]
+        self.process = subprocess.Popen(command, env=env, cwd=home,
                                         stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                         stderr=open(os.path.join(home, "host-stderr.log"), "ab"),
                                         text=True, encoding="utf-8")
@@ -187,11 +197,22 @@ class Host:
             self.process.wait(timeout=10)
 
 
-def start(executable, display, home):
-    host = Host(executable, display, home)
+def start(executable, display, home, args=(), bus=None):
+    host = Host(executable, display, home, args, bus)
     host.wait_event("painted", timeout=60)
     wait_for(host.main_window, "the main window")
     return host
+
+
+def report_failure(failure, display, home, tag):
+    """The failure, a screenshot of the display and the end of the host's log, on stderr."""
+    print("FAILED:", failure, file=sys.stderr)
+    shot = os.path.join(tempfile.gettempdir(), f"{tag}-failure.png")
+    display.run("import", "-window", "root", shot, check_rc=False)
+    print("screenshot:", shot, file=sys.stderr)
+    log = os.path.join(home, "host-stderr.log")
+    if os.path.exists(log):
+        sys.stderr.write(open(log, encoding="utf-8", errors="replace").read()[-3000:])
 
 
 def confirm_dialog(host, display, dialog):
@@ -371,14 +392,7 @@ def main():
         print("all host checks passed")
         return 0
     except Failure as failure:
-        print("FAILED:", failure, file=sys.stderr)
-        if host is not None:
-            shot = os.path.join(tempfile.gettempdir(), "ql-host-test-failure.png")
-            display.run("import", "-window", "root", shot, check_rc=False)
-            print("screenshot:", shot, file=sys.stderr)
-            log = os.path.join(home, "host-stderr.log")
-            if os.path.exists(log):
-                sys.stderr.write(open(log, encoding="utf-8", errors="replace").read()[-3000:])
+        report_failure(failure, display, home, "ql-host-test")
         return 1
     finally:
         if host is not None:

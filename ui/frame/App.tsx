@@ -1,7 +1,8 @@
 import { useCallback, useEffect, useState } from 'react';
 import { DocumentView } from './DocumentView';
 import { ErrorBoundary } from './ErrorBoundary';
-import { pickFile } from './fileIntake';
+import { pickFile, type OpenedFile } from './fileIntake';
+import { receiveHandedFiles } from './handedFiles';
 import { addRecent, loadRecents, type RecentEntry } from './recents';
 import { Sidebar } from './Sidebar';
 import { TabBar } from './TabBar';
@@ -17,13 +18,19 @@ export function App() {
 
   useEffect(() => applyTheme(theme), [theme]);
 
-  const openFile = useCallback(async () => {
-    const file = await pickFile();
-    if (!file) return;
+  const addFile = useCallback((file: OpenedFile) => {
     const now = Date.now();
     setTabsState((s) => openTab(s, file, now));
     setRecents((list) => addRecent(list, { name: file.name, ext: file.ext, lastOpen: now }));
   }, []);
+
+  const openFile = useCallback(async () => {
+    const file = await pickFile();
+    if (file) addFile(file);
+  }, [addFile]);
+
+  // Files named on the command line or by the desktop open exactly like chosen ones.
+  useEffect(() => receiveHandedFiles(addFile), [addFile]);
 
   const onToggleTheme = useCallback(() => setTheme(toggledTheme), []);
   const onSelect = useCallback((id: string) => setTabsState((s) => ({ ...s, activeId: id })), []);

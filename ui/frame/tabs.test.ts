@@ -16,6 +16,13 @@ describe('openTab', () => {
     expect(s.tabs.map((t) => t.id)).toEqual(['a.pdf-1', 'a.pdf-2']);
     expect(s.activeId).toBe('a.pdf-2');
   });
+
+  it('keeps ids unique when two files of one name open in the same millisecond', () => {
+    let s: TabsState = { tabs: [], activeId: null };
+    for (const now of [5, 5, 5, 6]) s = openTab(s, file('报告.docx'), now);
+    expect(s.tabs.map((t) => t.id)).toEqual(['报告.docx-5', '报告.docx-6', '报告.docx-7', '报告.docx-8']);
+    expect(s.activeId).toBe('报告.docx-8');
+  });
 });
 
 describe('closeTab', () => {

@@ -15,7 +15,9 @@ export function tabId(file: OpenedFile, now: number): string {
 }
 
 export function openTab(state: TabsState, file: OpenedFile, now: number): TabsState {
-  const id = tabId(file, now);
+  // Files handed over together may share a name and a millisecond; a later time keeps ids unique.
+  let id = tabId(file, now);
+  for (let later = now + 1; state.tabs.some((t) => t.id === id); later++) id = tabId(file, later);
   return { tabs: [...state.tabs, { id, file }], activeId: id };
 }
 
