@@ -2,8 +2,9 @@ import { expect, test } from '@playwright/test';
 import path from 'node:path';
 import { build, type Rolldown } from 'vite';
 
-// Text layout measured by Chromium's own canvas with the system's fonts (Noto CJK for Chinese):
-// the module is bundled on its own and loaded into a blank page, since no view draws slides yet.
+// Slide reading where it depends on the browser: text measured by Chromium's own canvas with the
+// system's fonts (Noto CJK for Chinese), and Chromium's XML parser on broken parts. Each module is
+// bundled on its own and loaded into a blank page.
 const textLayout = path.resolve(import.meta.dirname, '../slides/textLayout.ts');
 
 async function bundle(entry: string, name: string): Promise<string> {
@@ -60,4 +61,23 @@ test('line breaking and fitting with real font widths follow the CJK rules', asy
   // 45 pt is never reached: the text stops at 18 × 0.92⁶ ≈ 10.91 pt, 15 a line, and overflows.
   expect(result.floor.size).toBeCloseTo(18 * 0.92 ** 6, 9);
   expect(result.floor.lines.map((l) => [...l].length)).toEqual([15, 15, 15, 15]);
+});
+
+test('a slide part that is not well-formed XML reads as empty in Chromium\'s parser', async ({ page }) => {
+  await page.setContent('<!doctype html><meta charset="utf-8"><body></body>');
+  await page.addScriptTag({ content: await bundle(path.resolve(import.meta.dirname, '../slides/xml.ts'), 'QlXml') });
+  const counts = await page.evaluate(() => {
+    const xml = (window as unknown as { QlXml: typeof import('../slides/xml') }).QlXml;
+    const parts = [
+      '<p:sld xmlns:p="p"><p:cSld><p:spTree><p:sp></p:spTree></p:cSld></p:sld>',
+      'not xml',
+      '',
+      '<svg xmlns="http://www.w3.org/2000/svg"><g></svg>',
+      '<p:sld xmlns:p="p"><p:cSld/></p:sld><extra/>',
+      '<p:sld xmlns:p="p"><p:cSld><p:spTree/></p:cSld></p:sld>',
+    ];
+    return parts.map((text) => [xml.parseXml(text).getElementsByTagName('*').length, xml.parseXmlOrNull(text) === null]);
+  });
+  // Broken parts keep only the stand-in root; the well-formed one keeps its three elements.
+  expect(counts).toEqual([[1, true], [1, true], [1, true], [1, true], [1, true], [3, false]]);
 });
