@@ -19,7 +19,7 @@ export async function readInheritedShapes(ctx: PptxContext, path: string, depth:
   const { byId, byType } = await partRelationships(ctx, path);
   const shapes: SlideShape[] = [];
   const master = byType.get('slideMaster');
-  if (depth === 0 && master) shapes.push(...(await readInheritedShapes(ctx, master, 1)));
+  if (depth === 0 && master) for (const shape of await readInheritedShapes(ctx, master, 1)) shapes.push(shape);
   const tree = shapeTreeOf(doc);
   if (tree) {
     const scope = { ctx, byId, placeholders: new Map(), shapes, texts: discardedTexts(), skipPlaceholders: true };
