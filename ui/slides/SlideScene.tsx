@@ -5,7 +5,6 @@ import {
   cornerRadius,
   drawnLines,
   layoutTable,
-  LINE_SPACING,
   rectOf,
   shapeBaseline,
   SLIDE_FONT_FAMILY,
@@ -14,7 +13,7 @@ import {
   type FitText,
   type Rect,
 } from './sceneGeometry';
-import { fitText } from './textLayout';
+import { fitText, LINE_HEIGHT } from './textLayout';
 
 const GRID = { stroke: '#808080', strokeOpacity: 0.55, strokeWidth: 1 } as const;
 const UNSUPPORTED_BOX = {
@@ -117,7 +116,7 @@ function TextShape({ shape }: { shape: SlideShape }) {
         fontFamily={SLIDE_FONT_FAMILY}
         xmlSpace="preserve"
       >
-        {lineSpans(shape.lines, x, size * LINE_SPACING)}
+        {lineSpans(shape.lines, x, size * LINE_HEIGHT)}
       </text>
     </g>
   );

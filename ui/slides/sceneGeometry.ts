@@ -2,10 +2,10 @@
 // so that the drawing component only turns their results into SVG elements.
 import { isTrimmedSpace } from '../frame/trimText';
 import type { CellStyle, ShapeBox, Slide, SlideShape, TextAlign, TextAnchor } from './model';
+import { LINE_HEIGHT, type fitText } from './textLayout';
 
 export const EMU_PER_POINT = 12700;
 export const SLIDE_FONT_FAMILY = 'PingFang SC, Microsoft YaHei, sans-serif';
-export const LINE_SPACING = 1.25;
 const BASELINE_DROP = 0.85;
 const TOP_ANCHOR_OFFSET = 3.6;
 const ROUNDED_CORNER = 0.06;
@@ -42,7 +42,7 @@ export function alignedX(rect: Rect, align: TextAlign, leftMargin = 0.02): numbe
 
 /** First baseline of a shape's text block of `lineCount` lines at `size` pt; no anchor centres it. */
 export function shapeBaseline(rect: Rect, anchor: TextAnchor | undefined, lineCount: number, size: number): number {
-  const block = lineCount * size * LINE_SPACING;
+  const block = lineCount * size * LINE_HEIGHT;
   if (anchor === 'b') return rect.y + rect.h - block + BASELINE_DROP * size;
   if (anchor === 't') return rect.y + BASELINE_DROP * size + TOP_ANCHOR_OFFSET;
   return rect.y + rect.h / 2 - block / 2 + BASELINE_DROP * size;
@@ -80,15 +80,8 @@ export function rowHeights(rowHs: readonly number[], rows: number, height: numbe
   });
 }
 
-/** Line breaking and shrinking to a box: text, max width, max height, start size, bold, no-wrap. */
-export type FitText = (
-  text: string,
-  maxWidth: number,
-  maxHeight: number,
-  startSize: number,
-  bold: boolean,
-  noWrap: boolean,
-) => { lines: string[]; size: number };
+/** Line breaking and shrinking to a box, taken as a parameter so that layout tests can fix it. */
+export type FitText = typeof fitText;
 
 export interface CellText {
   x: number;
@@ -122,7 +115,7 @@ function cellText(rect: Rect, text: string, style: CellStyle | undefined, shape:
   const startSize = style?.sz != null ? style.sz / 100 : shape.fontSize / 100;
   const fitted = fit(text, Math.max(6, rect.w - 8), rect.h - 3, startSize, shape.bold, false);
   const size = Math.max(SMALLEST_CELL_TEXT, fitted.size);
-  const lineHeight = LINE_SPACING * size;
+  const lineHeight = LINE_HEIGHT * size;
   const align = style?.align ?? shape.align;
   return {
     x: alignedX(rect, align, 0.03),

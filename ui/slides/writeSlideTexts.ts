@@ -2,9 +2,7 @@
 // read from, so elements the reading skipped keep theirs, and nothing else in the package changes.
 import type JSZip from 'jszip';
 import { DRAWINGML_NS, type Slide } from './model';
-
-// Where parsers put their error report: Chromium and WebKit in XHTML, jsdom and Firefox in their own.
-const PARSE_ERROR_NAMESPACES = new Set(['http://www.w3.org/1999/xhtml', 'http://www.mozilla.org/newlayout/xml/parsererror.xml']);
+import { parseXmlOrNull } from './xml';
 
 // Characters XML 1.0 cannot hold (controls, lone surrogates, U+FFFE/U+FFFF): written out they
 // would leave a part no reader accepts, so they are dropped from a rewritten text.
@@ -12,21 +10,13 @@ const NOT_XML_CHAR = /[^\t\n\r\u0020-\uD7FF\uE000-\uFFFD\u{10000}-\u{10FFFF}]/gu
 
 const XML_DECLARATION = /^\uFEFF?\s*(<\?xml[^?]*\?>)/;
 
-function parsedOrNull(xml: string): XMLDocument | null {
-  const doc = new DOMParser().parseFromString(xml, 'application/xml');
-  for (const element of doc.getElementsByTagName('parsererror')) {
-    if (element.namespaceURI !== null && PARSE_ERROR_NAMESPACES.has(element.namespaceURI)) return null;
-  }
-  return doc;
-}
-
 /**
  * A slide part with its texts put back: `runs[k]` becomes the whole text of the DrawingML `t`
  * element numbered `runSources[k]` (document order, counted from 0). Elements no entry points at
  * keep their text. Null when the part does not parse: it is then left as it is.
  */
 export function rewriteSlidePart(xml: string, runs: readonly string[], runSources: readonly number[]): string | null {
-  const doc = parsedOrNull(xml);
+  const doc = parseXmlOrNull(xml);
   if (!doc) return null;
   const elements = doc.getElementsByTagNameNS(DRAWINGML_NS, 't');
   runs.forEach((text, k) => {
