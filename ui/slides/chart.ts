@@ -66,8 +66,10 @@ export function readChart(text: string): ChartData | null {
     if (read) series.push(read);
   }
   if (series.length === 0) return null;
+  // A multi-level category cache lists each level's points; the first level is the one per category.
   const cat = firstElement(doc, 'cat');
-  let cats = cat ? orderedPoints(cat).map(firstValueText) : [];
+  const level = firstElement(cat, 'lvl') ?? cat;
+  let cats = level ? orderedPoints(level).map(firstValueText) : [];
   if (cats.length === 0) {
     cats = Array.from({ length: longestSeries(series) }, (_, i) => String(i + 1));
   }

@@ -61,6 +61,12 @@ describe('media', () => {
     expect(await readMediaDataUrl(ctx, 'ppt/media/missing.png')).toBe('');
   });
 
+  it('encodes parts larger than one encoding chunk whole', async () => {
+    const bytes = Uint8Array.from({ length: 70001 }, (_, i) => (i * 7919) & 255);
+    const ctx = contextOf({ 'ppt/media/big.png': bytes });
+    expect(await readMediaDataUrl(ctx, 'ppt/media/big.png')).toBe(`data:image/png;base64,${Buffer.from(bytes).toString('base64')}`);
+  });
+
   it('reads each part once, even when asked again before the first read ends', async () => {
     const ctx = contextOf({ 'ppt/media/image1.png': PNG });
     const read = vi.spyOn(ctx.zip.file('ppt/media/image1.png')!, 'async');

@@ -50,10 +50,17 @@ function estimateWidth(text: string, size: number): number {
   return ems * size;
 }
 
+let contextFont = '';
+
 function rawWidth(text: string, size: number, bold: boolean): number {
   const ctx = measuringContext();
   if (!ctx) return estimateWidth(text, size);
-  ctx.font = `${bold ? 'bold ' : ''}${size}pt ${FONT_FAMILY}`;
+  // Assigning a font makes the canvas parse it again: only do so when it changes.
+  const font = `${bold ? 'bold ' : ''}${size}pt ${FONT_FAMILY}`;
+  if (font !== contextFont) {
+    ctx.font = font;
+    contextFont = font;
+  }
   return ctx.measureText(text).width * CSS_PX_TO_PT;
 }
 

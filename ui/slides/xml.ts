@@ -27,17 +27,38 @@ export function optionalNumber(raw: string | null | undefined): number | null {
   return Number.isNaN(value) ? null : value;
 }
 
-/** The parsed document, or null when the text is not well-formed XML. */
-export function parseXmlOrNull(text: string): Document | null {
+function parse(text: string): Document | null {
   try {
-    const doc = parser.parseFromString(text, 'application/xml');
-    return doc.getElementsByTagName('parsererror').length > 0 ? null : doc;
+    return parser.parseFromString(text, 'application/xml');
   } catch {
     return null;
   }
 }
 
-/** The parsed document; a part that is not well-formed XML reads as a document without elements. */
-export function parseXml(text: string): Document {
-  return parseXmlOrNull(text) ?? parser.parseFromString('<empty/>', 'application/xml');
+const isParserError = (element: Element | null | undefined) => element?.nodeName === 'parsererror';
+
+/** The parsed document, or null when the text is not well-formed XML (it holds a parser error element). */
+export function parseXmlOrNull(text: string): Document | null {
+  const doc = parse(text);
+  return doc && doc.getElementsByTagName('parsererror').length === 0 ? doc : null;
 }
+
+/**
+ * The parsed document; a part that is not well-formed XML reads as a document without elements.
+ * Slide parts are large and searching each whole for an error element costs time per slide, so
+ * only the places the parser puts its report are looked at: the root, the root's first child, or
+ * anywhere below the HTML root it builds when it could not keep the document's own root.
+ */
+export function parseXml(text: string): Document {
+  const doc = parse(text);
+  const root = doc?.documentElement;
+  const broken =
+    !doc ||
+    !root ||
+    isParserError(root) ||
+    isParserError(root.firstElementChild) ||
+    (root.localName === 'html' && doc.getElementsByTagName('parsererror').length > 0);
+  return broken ? emptyDocument() : doc;
+}
+
+const emptyDocument = () => parser.parseFromString('<empty/>', 'application/xml');
