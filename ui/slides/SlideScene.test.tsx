@@ -3,7 +3,6 @@ import { describe, expect, it } from 'vitest';
 import type { CellStyle, Slide, SlideShape, SlideTable } from './model';
 import { alignedX, cornerRadius, layoutTable, shapeBaseline, viewBoxOf } from './sceneGeometry';
 import { SlideScene } from './SlideScene';
-import { fitText } from './textLayout';
 
 // Geometry is given in points and turned into EMU, as a slide record holds it.
 const PT = 12700;
@@ -68,7 +67,7 @@ describe('slide geometry', () => {
 
 describe('table layout', () => {
   const heights = (rowHs: number[], rows: number) =>
-    layoutTable(shape({ table: table(Array.from({ length: rows }, () => ['']), { rowHs }) }, [10, 20, 300, 120]), fitText)
+    layoutTable(shape({ table: table(Array.from({ length: rows }, () => ['']), { rowHs }) }, [10, 20, 300, 120]))
       .cells.map((c) => [c.rect.y, c.rect.h]);
 
   it.each([
@@ -83,26 +82,26 @@ describe('table layout', () => {
 
   it('sizes columns by their widths relative to the sum, or equally when they sum to 0', () => {
     const lefts = (colW: number[]) =>
-      layoutTable(shape({ table: table([['a', 'b', 'c']], { colW }) }, [10, 0, 300, 30]), fitText).cells.map((c) => [c.rect.x, c.rect.w]);
+      layoutTable(shape({ table: table([['a', 'b', 'c']], { colW }) }, [10, 0, 300, 30])).cells.map((c) => [c.rect.x, c.rect.w]);
     expect(lefts([1, 2, 3])).toEqual([[10, 50], [60, 100], [160, 150]]);
     expect(lefts([1, 1])).toEqual([[10, 150], [160, 150], [310, 0]]);
     expect(lefts([])).toEqual([[10, 100], [110, 100], [210, 100]]);
   });
 
   it('has no cells and no inner lines without rows', () => {
-    const layout = layoutTable(shape({ table: table([]) }), fitText);
+    const layout = layoutTable(shape({ table: table([]) }));
     expect([layout.cells, layout.columnLines, layout.rowLines]).toEqual([[], [], []]);
   });
 
   it('walks cells column by column and draws lines between columns and above every row but the first', () => {
-    const layout = layoutTable(shape({ table: table([['甲', '乙'], ['丙', '丁']]) }, [0, 0, 200, 100]), fitText);
+    const layout = layoutTable(shape({ table: table([['甲', '乙'], ['丙', '丁']]) }, [0, 0, 200, 100]));
     expect(layout.cells.map((c) => c.text?.lines.join())).toEqual(['甲', '丙', '乙', '丁']);
     expect([layout.columnLines, layout.rowLines]).toEqual([[100], [50]]);
   });
 
   it('sets cell text from the cell size, else the table size, floored at 5 pt, centred vertically', () => {
     const cellOf = (sz: number | null, box: number[], text = '甲') =>
-      layoutTable(shape({ fontSize: 1400, table: table([[text]], {}, [[{ sz }]]) }, box), fitText).cells[0].text!;
+      layoutTable(shape({ fontSize: 1400, table: table([[text]], {}, [[{ sz }]]) }, box)).cells[0].text!;
     const own = cellOf(1000, [0, 0, 100, 40]);
     expect(own.size).toBe(10);
     expect(own.baseline).toBeCloseTo(20 - 12.5 / 2 + 8.5, 10);
@@ -116,14 +115,13 @@ describe('table layout', () => {
     ['center', 'middle', 60],
     ['right', 'end', 108],
   ] as const)('places %s cell text at 3 %% / 50 %% / 98 %% of the cell', (align, anchor, x) => {
-    const text = layoutTable(shape({ table: table([['甲']], {}, [[{ align }]]) }, [10, 0, 100, 30]), fitText).cells[0].text!;
+    const text = layoutTable(shape({ table: table([['甲']], {}, [[{ align }]]) }, [10, 0, 100, 30])).cells[0].text!;
     expect([text.anchor, text.x]).toEqual([anchor, x]);
   });
 
   it('takes each of size, alignment and colour from the cell when set, else from the table shape', () => {
     const [plain, styled] = layoutTable(
       shape({ align: 'center', color: '#222222', table: table([['甲'], ['乙']], {}, [[], [{ align: 'right', color: '#FF0000' }]]) }),
-      fitText,
     ).cells.map((c) => c.text!);
     expect([plain.anchor, plain.color, styled.anchor, styled.color]).toEqual(['middle', '#222222', 'end', '#FF0000']);
   });
@@ -131,7 +129,6 @@ describe('table layout', () => {
   it('gives a text only to cells with visible text or a picture', () => {
     const layout = layoutTable(
       shape({ table: table([['', ' \u3000', '', '甲']], {}, [[{}, {}, { img: 'data:image/png;base64,AA==', fill: '#EEEEEE' }]]) }),
-      fitText,
     );
     expect(layout.cells.map((c) => c.text !== null)).toEqual([false, false, true, true]);
     expect(layout.cells[2]).toMatchObject({ fill: '#EEEEEE', img: 'data:image/png;base64,AA==' });

@@ -10,10 +10,9 @@ import {
   SLIDE_FONT_FAMILY,
   svgAnchorOf,
   viewBoxOf,
-  type FitText,
   type Rect,
 } from './sceneGeometry';
-import { fitText, LINE_HEIGHT } from './textLayout';
+import { LINE_HEIGHT } from './textLayout';
 
 const GRID = { stroke: '#808080', strokeOpacity: 0.55, strokeWidth: 1 } as const;
 const UNSUPPORTED_BOX = {
@@ -37,8 +36,8 @@ function lineSpans(lines: readonly string[], x: number, lineHeight: number) {
   ));
 }
 
-function TableShape({ shape, fit }: { shape: SlideShape; fit: FitText }) {
-  const layout = layoutTable(shape, fit);
+function TableShape({ shape }: { shape: SlideShape }) {
+  const layout = layoutTable(shape);
   const { frame } = layout;
   const top: ReactElement[] = [];
   layout.cells.forEach(({ rect, img, text }, c) => {
@@ -122,9 +121,9 @@ function TextShape({ shape }: { shape: SlideShape }) {
   );
 }
 
-function ShapeDrawing({ shape, fit }: { shape: SlideShape; fit: FitText }) {
+function ShapeDrawing({ shape }: { shape: SlideShape }) {
   if (shape.isPic) return stretchedImage(rectOf(shape), shape.img);
-  if (shape.table) return <TableShape shape={shape} fit={fit} />;
+  if (shape.table) return <TableShape shape={shape} />;
   if (shape.placeholder !== undefined) return <UnsupportedShape shape={shape} label={shape.placeholder} />;
   return <TextShape shape={shape} />;
 }
@@ -133,14 +132,14 @@ function ShapeDrawing({ shape, fit }: { shape: SlideShape; fit: FitText }) {
  * One slide as one SVG, a pure function of its record: shapes draw from their finished lines, and
  * only table cells are fitted here, on every draw. Nothing is clipped.
  */
-export function SlideScene({ slide, fit = fitText }: { slide: Slide; fit?: FitText }) {
+export function SlideScene({ slide }: { slide: Slide }) {
   const viewBox = viewBoxOf(slide);
   const [, , width, height] = viewBox.split(' ');
   return (
     <svg viewBox={viewBox} style={{ width: '100%', display: 'block', background: slide.bgColor }}>
       {slide.bgImg !== '' && stretchedImage({ x: 0, y: 0, w: Number(width), h: Number(height) }, slide.bgImg)}
       {slide.shapes.map((shape, i) => (
-        <ShapeDrawing key={i} shape={shape} fit={fit} />
+        <ShapeDrawing key={i} shape={shape} />
       ))}
     </svg>
   );

@@ -2,7 +2,7 @@
 // so that the drawing component only turns their results into SVG elements.
 import { isTrimmedSpace } from '../frame/trimText';
 import type { CellStyle, ShapeBox, Slide, SlideShape, TextAlign, TextAnchor } from './model';
-import { LINE_HEIGHT, type fitText } from './textLayout';
+import { fitText, LINE_HEIGHT } from './textLayout';
 
 export const EMU_PER_POINT = 12700;
 export const SLIDE_FONT_FAMILY = 'PingFang SC, Microsoft YaHei, sans-serif';
@@ -80,9 +80,6 @@ export function rowHeights(rowHs: readonly number[], rows: number, height: numbe
   });
 }
 
-/** Line breaking and shrinking to a box, taken as a parameter so that layout tests can fix it. */
-export type FitText = typeof fitText;
-
 export interface CellText {
   x: number;
   baseline: number;
@@ -111,9 +108,9 @@ export interface TableLayout {
   rowLines: number[];
 }
 
-function cellText(rect: Rect, text: string, style: CellStyle | undefined, shape: SlideShape, fit: FitText): CellText {
+function cellText(rect: Rect, text: string, style: CellStyle | undefined, shape: SlideShape): CellText {
   const startSize = style?.sz != null ? style.sz / 100 : shape.fontSize / 100;
-  const fitted = fit(text, Math.max(6, rect.w - 8), rect.h - 3, startSize, shape.bold, false);
+  const fitted = fitText(text, Math.max(6, rect.w - 8), rect.h - 3, startSize, shape.bold, false);
   const size = Math.max(SMALLEST_CELL_TEXT, fitted.size);
   const lineHeight = LINE_HEIGHT * size;
   const align = style?.align ?? shape.align;
@@ -128,8 +125,19 @@ function cellText(rect: Rect, text: string, style: CellStyle | undefined, shape:
   };
 }
 
+/** Where each of a run of consecutive sizes starts, the first at `origin`. */
+function startsOf(sizes: readonly number[], origin: number): number[] {
+  const starts: number[] = [];
+  let at = origin;
+  for (const size of sizes) {
+    starts.push(at);
+    at += size;
+  }
+  return starts;
+}
+
 /** Lays out a table shape's cells in its box; done on every draw, so nothing here is kept. */
-export function layoutTable(shape: SlideShape, fit: FitText): TableLayout {
+export function layoutTable(shape: SlideShape): TableLayout {
   const frame = rectOf(shape);
   const table = shape.table;
   const rows = table?.rows ?? [];
@@ -137,10 +145,8 @@ export function layoutTable(shape: SlideShape, fit: FitText): TableLayout {
   const widths = columnWidths(table?.colW ?? [], columns, frame.w);
   const heights = rowHeights(table?.rowHs ?? [], rows.length, frame.h);
 
-  const lefts: number[] = [];
-  widths.reduce((left, w) => (lefts.push(left), left + w), frame.x);
-  const tops: number[] = [];
-  heights.reduce((top, h) => (tops.push(top), top + h), frame.y);
+  const lefts = startsOf(widths, frame.x);
+  const tops = startsOf(heights, frame.y);
 
   const cells: CellLayout[] = [];
   for (let j = 0; j < columns; j++) {
@@ -153,7 +159,7 @@ export function layoutTable(shape: SlideShape, fit: FitText): TableLayout {
         rect,
         fill: style?.fill ?? null,
         img,
-        text: hasVisibleText(text) || img ? cellText(rect, text, style, shape, fit) : null,
+        text: hasVisibleText(text) || img ? cellText(rect, text, style, shape) : null,
       });
     }
   }
