@@ -6,6 +6,7 @@ import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { promisify } from 'node:util';
 import { makeSlidesDeck, SLIDE_COUNT } from './80-slides-deck.mjs';
+import { viewFigures } from './80-slides-view.mjs';
 
 const run = promisify(execFile);
 const root = process.env.QL_ROOT;
@@ -19,8 +20,8 @@ const ORIGIN = 'http://ql-bench.invalid';
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
 /**
- * The reader alone, bundled the way the page bundles it (jszip's browser build), for a blank page:
- * the presentation view is not part of the page yet.
+ * The reader alone, bundled the way the page bundles it (jszip's browser build), for a blank page,
+ * so that reading is timed apart from the page around it.
  */
 async function readerBundle() {
   const folder = path.join(work, 'page');
@@ -94,6 +95,7 @@ const browser = await chromium.launch({
 });
 try {
   const rounds = await pageRounds(browser, script, deck);
+  const view = await viewFigures({ browser, root, dist: path.join(process.env.QL_BUILD_DIR, 'ui', 'dist'), deckPath, rounds: ROUNDS });
   const theirs = await libreOfficeSeconds(deckPath);
   const [first] = rounds;
   const open = median(rounds.map((r) => r.open)) / 1000;
@@ -106,7 +108,12 @@ try {
   const row = (name, seconds) => console.log(`${name.padEnd(34)} ${seconds.toFixed(3).padStart(8)} ${(seconds / theirs).toFixed(3).padStart(14)}`);
   row('read all slides (readPresentation)', read);
   row('open the package + read all slides', open + read);
+  row('choose the file → first slide drawn', view.firstSlide);
   row('LibreOffice --convert-to pdf', theirs);
+  const ms = ({ median: m, p95, max }) => `median ${m.toFixed(1)}, p95 ${p95.toFixed(1)}, max ${max.toFixed(1)} ms`;
+  console.log(`step to the next slide (${view.steps} steps a round; one frame at 60 Hz is 16.7 ms):`);
+  console.log(`  update + layout                  ${ms(view.work)}`);
+  console.log(`  until the next frame has begun   ${ms(view.painted)}`);
 } finally {
   await browser.close();
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Each document kind in the real host: a workbook, a Word 97-2003 file, a Word package and a PDF
-are opened, edited with real input (xdotool) and saved, and the files that land in
-~/Downloads are read back. This covers what only the host's web engine does: the engine's
+"""Each document kind in the real host: a workbook, a Word 97-2003 file, a Word package, a PDF and
+a presentation are opened, edited with real input (xdotool) and saved, and the files that land in
+~/Downloads are read back; a PowerPoint 97-2003 file is opened and shown. This covers what only the host's web engine does: the engine's
 WebAssembly, the PDF worker loaded from the app scheme, and blob downloads.
 
 The native open dialog is exercised by host_integration.py; here the page's file input is
@@ -115,6 +115,27 @@ def pdf(host, home, ui):
           "a PDF is drawn, takes a highlight and saves with the highlight's image on its page alone")
 
 
+def presentation(host, home, ui):
+    open_document(host, os.path.join(ui, "slides/fixtures/weekly.ppt"))
+    host.wait_js("return [...document.querySelectorAll('[data-testid=slide] svg tspan')]"
+                 ".some(t => t.textContent === '青岚周报')", "the legacy slide's text", timeout=30)
+
+    open_document(host, os.path.join(ui, "slides/fixtures/weekly.pptx"))
+    first = "document.querySelector('textarea')"
+    host.wait_js(f"return !!{first} && {first}.value === '青岚周报'"
+                 " && document.querySelector('[data-testid=slide] svg') !== null", "the first slide and its texts", timeout=30)
+    host.click_at(*host.screen_point(first, 0.5, 0.5))
+    host.key("ctrl+a")
+    host.display.run("xdotool", "type", "--delay", "30", "EDITED")
+    host.wait_js(f"return {first}.value === 'EDITED'", "the rewritten text")
+    host.click_at(*host.screen_point(button("保存文本修改")))
+    with zipfile.ZipFile(downloaded(home, "weekly.pptx")) as package:
+        slide = package.read("ppt/slides/slide1.xml").decode("utf-8")
+        compressed = [i.filename for i in package.infolist() if i.compress_type != zipfile.ZIP_STORED]
+    check("<a:t>EDITED</a:t>" in slide and "青岚周报" not in slide and "本周完成：幻灯片阅读" in slide and not compressed,
+          "a .ppt is shown; a .pptx takes a rewritten text and saves with it, every entry stored")
+
+
 def main():
     executable, ui = sys.argv[1], sys.argv[2]
     display = Display()
@@ -128,6 +149,7 @@ def main():
         os.rename(os.path.join(home, "Downloads", "report.docx"), os.path.join(home, "report-from-doc.docx"))
         word(host, home, ui, "report.docx", "report.docx")
         pdf(host, home, ui)
+        presentation(host, home, ui)
         host.key("ctrl+q")
         host.wait_exit()
         print("all document checks passed")

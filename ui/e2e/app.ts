@@ -1,5 +1,9 @@
 import { expect, type Download, type Page } from '@playwright/test';
-import { readFile } from 'node:fs/promises';
+import { execFile } from 'node:child_process';
+import { mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { promisify } from 'node:util';
 
 export interface FilePayload {
   name: string;
@@ -28,4 +32,33 @@ export async function fixture(relPath: string): Promise<FilePayload> {
 export async function downloadBytes(download: Download): Promise<Buffer> {
   const file = await download.path();
   return readFile(file);
+}
+
+/**
+ * LibreOffice converting saved files: the proof that what we write opens elsewhere. One profile
+ * for the whole run (making one is most of a first conversion's time); `dispose` removes it.
+ */
+export function libreOffice() {
+  let profileDir: string | undefined;
+  return {
+    /** Converts `bytes`, saved under `fileName`, to `format`; resolves with the converted file's bytes. */
+    async convert(bytes: Buffer, fileName: string, format: string, convertedExt: string): Promise<Buffer> {
+      profileDir ??= await mkdtemp(path.join(tmpdir(), 'ql-e2e-lo-profile-'));
+      const dir = await mkdtemp(path.join(tmpdir(), 'ql-e2e-lo-'));
+      try {
+        await writeFile(path.join(dir, fileName), bytes);
+        await promisify(execFile)(
+          'soffice',
+          ['--headless', `-env:UserInstallation=file://${profileDir}`, '--convert-to', format, '--outdir', dir, path.join(dir, fileName)],
+          { timeout: 90_000 },
+        );
+        return await readFile(path.join(dir, fileName.replace(/\.[^.]*$/, `.${convertedExt}`)));
+      } finally {
+        await rm(dir, { recursive: true, force: true });
+      }
+    },
+    async dispose(): Promise<void> {
+      if (profileDir) await rm(profileDir, { recursive: true, force: true });
+    },
+  };
 }

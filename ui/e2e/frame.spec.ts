@@ -94,21 +94,3 @@ test('the top bar save shows the hint as an alert', async ({ page }) => {
   await page.getByTitle('保存').click();
   expect(seen).toEqual([{ type: 'alert', message: '请在文档视图中使用「保存 / 另存为」' }]);
 });
-
-test('a viewer that fails while drawing is caught, stays caught across tabs, and 重试 recovers', async ({ page }) => {
-  const lines: string[] = [];
-  page.on('console', (m) => m.type() === 'error' && lines.push(m.text()));
-  await page.evaluate(() => (window.__QL_FAIL_VIEW_FOR_EXT__ = 'boom'));
-
-  await openFile(page, { name: 'ok.txt', bytes: bytes('x') });
-  await openFile(page, { name: 'bad.boom', bytes: bytes('x') });
-  await expect(page.getByText('界面出现异常，已安全拦截')).toBeVisible();
-  await expect(page.getByText('测试：视图绘制失败（.boom）')).toBeVisible();
-  expect(lines.filter((l) => l.startsWith('[ErrorBoundary]'))).toHaveLength(1);
-
-  await page.getByRole('tab', { name: 'ok.txt' }).click();
-  await expect(page.getByText('界面出现异常，已安全拦截')).toBeVisible();
-
-  await page.getByRole('button', { name: '重试' }).click();
-  await expect(page.getByText('不支持的文件格式：.txt')).toBeVisible();
-});

@@ -1,11 +1,6 @@
 import { expect, test, type Page } from '@playwright/test';
-import { execFile } from 'node:child_process';
-import { mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
-import path from 'node:path';
-import { promisify } from 'node:util';
 import JSZip from 'jszip';
-import { downloadBytes, fixture, openApp, openFile } from './app';
+import { downloadBytes, fixture, libreOffice, openApp, openFile } from './app';
 
 const LEGACY_NOTICE = '.doc 旧版格式：已按纯文本 + 表格读取（保文字、不保排版），可直接编辑后「另存为 docx」。';
 const DROPPED_NOTICE = '部分样式/元素未保留（如复杂表格、页眉页脚），属 MVP 已知边界。';
@@ -29,27 +24,13 @@ async function savedText(bytes: Buffer): Promise<string> {
     .replace(/&amp;/g, '&');
 }
 
-// One LibreOffice profile for the whole run: making a profile is most of a first conversion's time.
-let profileDir: string | undefined;
-test.afterAll(async () => {
-  if (profileDir) await rm(profileDir, { recursive: true, force: true });
-});
+const lo = libreOffice();
+test.afterAll(() => lo.dispose());
 
 /** What LibreOffice reads from a saved package: the proof that it opens elsewhere. */
 async function libreOfficeText(bytes: Buffer): Promise<string> {
-  profileDir ??= await mkdtemp(path.join(tmpdir(), 'ql-word-e2e-lo-'));
-  const dir = await mkdtemp(path.join(tmpdir(), 'ql-word-e2e-'));
-  try {
-    await writeFile(path.join(dir, 'saved.docx'), bytes);
-    await promisify(execFile)(
-      'soffice',
-      ['--headless', `-env:UserInstallation=file://${profileDir}`, '--convert-to', 'txt:Text (encoded):UTF8', '--outdir', dir, path.join(dir, 'saved.docx')],
-      { timeout: 90_000 },
-    );
-    return (await readFile(path.join(dir, 'saved.txt'), 'utf8')).replace(/^\uFEFF/, '');
-  } finally {
-    await rm(dir, { recursive: true, force: true });
-  }
+  const text = await lo.convert(bytes, 'saved.docx', 'txt:Text (encoded):UTF8', 'txt');
+  return text.toString('utf8').replace(/^\uFEFF/, '');
 }
 
 /** Clicks the save button and returns the offered file. */

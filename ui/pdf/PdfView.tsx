@@ -1,6 +1,6 @@
 import { useEffect, useRef, useState } from 'react';
 import { saveDownload } from '../frame/fileIntake';
-import type { ViewerProps } from '../viewers';
+import type { ViewerProps } from '../frame/viewerProps';
 import { toggledTool, type ToolMode } from './annotations';
 import { CommentPrompt } from './CommentPrompt';
 import { annotatedFileName } from './outputName';

@@ -1,6 +1,7 @@
 import { Save } from 'lucide-react';
 import { useCallback, useEffect, useState } from 'react';
-import { saveDownload, type OpenedFile } from '../frame/fileIntake';
+import { saveDownload } from '../frame/fileIntake';
+import type { ViewerProps } from '../frame/viewerProps';
 import type { SheetData } from './cellValue';
 import { valueFromText } from './cellValue';
 import { sheetsForFile } from './readWorkbook';
@@ -20,7 +21,7 @@ function afterPaint(): Promise<void> {
 }
 
 /** A workbook as one editable grid per sheet, saved whole as an XLSX package under the opened name. */
-export function SheetView({ file }: { file: OpenedFile }) {
+export function SheetView({ file }: ViewerProps) {
   const [sheets, setSheets] = useState<SheetData[]>([]);
   const [active, setActive] = useState(0);
   const [loading, setLoading] = useState(true);

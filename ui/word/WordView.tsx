@@ -1,6 +1,6 @@
 import { FileWarning, Save } from 'lucide-react';
 import { useCallback, useEffect, useRef, useState, type MouseEvent } from 'react';
-import type { ViewerProps } from '../viewers';
+import type { ViewerProps } from '../frame/viewerProps';
 import { FAILURE_PREFIX, readWordFile, showWordContent } from './loadWordFile';
 import { saveWordDocument } from './saveWordDocument';
 import { WORD_READERS } from './wordReaders';

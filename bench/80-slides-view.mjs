@@ -1,0 +1,85 @@
+// The presentation view in the built page, for bench/80-slides: time from choosing the deck to its
+// first slide drawn, then the time each step to the next slide takes until the frame showing it.
+import { spawn } from 'node:child_process';
+import path from 'node:path';
+
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+
+function servePage(root, dist, port) {
+  const server = spawn('node', [path.join(root, 'scripts', 'serve-page.mjs'), dist, String(port)], { stdio: ['ignore', 'pipe', 'inherit'] });
+  return new Promise((resolve) => server.stdout.once('data', () => resolve(server)));
+}
+
+/** Seconds from handing the chooser the file to the first slide's scene being on screen. */
+async function firstSlideSeconds(page, deckPath) {
+  const chooser = page.waitForEvent('filechooser');
+  await page.getByRole('button', { name: '打开文件' }).first().click();
+  const t0 = performance.now();
+  await (await chooser).setFiles(deckPath); // by path: the harness's byte transfer is not timed
+  await page.waitForFunction(
+    () => document.querySelector('[data-testid=slide] svg') !== null && !document.body.innerText.includes('正在解析演示文稿…'),
+    undefined,
+    { polling: 'raf', timeout: 300_000 },
+  );
+  return (performance.now() - t0) / 1000;
+}
+
+/**
+ * Steps through every slide inside the page, clicking 下一页. Each step gives two times: the work
+ * (the update committed, then style and layout forced) and the time until the frame after the one
+ * that drew the new slide has begun, which also covers paint and the wait for the display's beat.
+ */
+function stepMilliseconds(page) {
+  return page.evaluate(async () => {
+    const next = document.querySelector('button[aria-label="下一页"]');
+    const counter = () => [...document.querySelectorAll('span')].find((s) => /^\d+ \/ \d+$/.test(s.textContent)).textContent;
+    const frame = () => new Promise((resolve) => requestAnimationFrame(() => resolve()));
+    await frame();
+    const steps = [];
+    for (;;) {
+      const before = counter();
+      const [page, count] = before.split(' / ').map(Number);
+      if (page >= count) break;
+      const t0 = performance.now();
+      next.click();
+      await new Promise((resolve) => queueMicrotask(resolve)); // after the view's own update
+      if (counter() === before) throw new Error('the step did not move');
+      void document.body.offsetHeight;
+      const work = performance.now() - t0;
+      await frame(); // the frame that draws the new slide
+      await frame(); // begins once that one has been painted
+      steps.push({ work, painted: performance.now() - t0 });
+    }
+    return steps;
+  });
+}
+
+/** Median first-slide time and step times over `rounds` fresh pages. */
+export async function viewFigures({ browser, root, dist, deckPath, rounds }) {
+  const port = 20000 + Math.floor(Math.random() * 20000);
+  const server = await servePage(root, dist, port);
+  const firsts = [];
+  const steps = [];
+  try {
+    for (let i = 0; i < rounds; i++) {
+      const page = await browser.newPage({ viewport: { width: 1400, height: 900 } });
+      await page.goto(`http://127.0.0.1:${port}/index.html`);
+      await page.getByText('青岚办公 · 轻量全格式读改').first().waitFor();
+      firsts.push(await firstSlideSeconds(page, deckPath));
+      steps.push(...(await stepMilliseconds(page)));
+      await page.close();
+    }
+  } finally {
+    server.kill();
+  }
+  const spread = (xs) => {
+    const sorted = [...xs].sort((a, b) => a - b);
+    return { median: median(sorted), p95: sorted[Math.min(sorted.length - 1, Math.floor(sorted.length * 0.95))], max: sorted.at(-1) };
+  };
+  return {
+    firstSlide: median(firsts),
+    steps: steps.length / rounds,
+    work: spread(steps.map((s) => s.work)),
+    painted: spread(steps.map((s) => s.painted)),
+  };
+}

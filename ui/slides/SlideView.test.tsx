@@ -1,0 +1,106 @@
+import JSZip from 'jszip';
+import { act } from 'react';
+import { createRoot, type Root } from 'react-dom/client';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import type { Slide } from './model';
+import type { SlideReaders } from './readSlideFile';
+
+(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
+
+// The view with readers the test controls and downloads caught instead of offered.
+const readers: SlideReaders = { readLegacy: vi.fn(), readPackage: vi.fn() };
+vi.mock('./slideReaders', () => ({ SLIDE_READERS: readers }));
+const downloads: Array<{ name: string; bytes: Uint8Array }> = [];
+vi.mock('../frame/fileIntake', async (original) => ({
+  ...(await original<typeof import('../frame/fileIntake')>()),
+  saveDownload: async (name: string, bytes: Uint8Array) => void downloads.push({ name, bytes }),
+}));
+const { SlideView } = await import('./SlideView');
+
+const slide = (runs: string[]): Slide => ({
+  W: 12192000, H: 6858000, bgColor: '#FFFFFF', bgImg: '', runs, runSources: runs.map((_, i) => i),
+  shapes: [{ x: 0, y: 0, cx: 12700, cy: 12700, isPic: false, lines: runs, color: '#000000', fontSize: 1800, bold: false, align: 'left', img: '', fill: null, rounded: false }],
+});
+
+let host: HTMLDivElement;
+let root: Root;
+beforeEach(() => {
+  host = document.createElement('div');
+  document.body.append(host);
+  root = createRoot(host);
+  downloads.length = 0;
+});
+afterEach(() => {
+  act(() => root.unmount());
+  host.remove();
+});
+
+async function show(buffer: ArrayBuffer, name = '周报.pptx') {
+  await act(async () => root.render(<SlideView file={{ name, ext: 'pptx', buffer }} />));
+}
+const button = (label: string) => host.querySelector<HTMLButtonElement>(`button[aria-label="${label}"]`) ?? [...host.querySelectorAll('button')].find((b) => b.textContent?.includes(label))!;
+const click = async (element: Element, at = { clientX: 0, clientY: 0 }) =>
+  act(async () => void element.dispatchEvent(new MouseEvent('click', { bubbles: true, ...at })));
+const text = () => host.textContent ?? '';
+const packageBuffer = async () => (await new JSZip().file('ppt/slides/slide1.xml', '<p:sld/>').generateAsync({ type: 'uint8array' })).slice().buffer;
+
+describe('SlideView', () => {
+  it('shows a package without slides as page 0 of 0, stays there, and says the page has no text', async () => {
+    vi.mocked(readers.readPackage).mockResolvedValueOnce({ slidePaths: [], slides: [] });
+    await show(await packageBuffer());
+    await click(button('下一页'));
+    await click(button('上一页'));
+    expect(text()).toContain('0 / 0');
+    expect(text()).toContain('文本替换（第 0 页 · 共 0 段）');
+    expect(text()).toContain('本页无文本（仅图片）');
+    expect(host.querySelector('[data-testid=slide] svg')).toBeNull();
+  });
+
+  it('saves the package unchanged, under the opened name, when pressed while the slides are still read', async () => {
+    vi.mocked(readers.readPackage).mockReturnValueOnce(new Promise(() => undefined));
+    const buffer = await packageBuffer();
+    await show(buffer);
+    expect(text()).toContain('正在解析演示文稿…');
+    await click(button('保存文本修改'));
+    await act(() => vi.waitFor(() => expect(downloads.map((d) => d.name)).toEqual(['周报.pptx'])));
+    const saved = await JSZip.loadAsync(downloads[0].bytes);
+    expect(await saved.file('ppt/slides/slide1.xml')!.async('string')).toBe('<p:sld/>');
+  });
+
+  it('keeps each slide\'s rewritten texts in the panel while the scene shows them as read', async () => {
+    vi.mocked(readers.readPackage).mockResolvedValueOnce({ slidePaths: [], slides: [slide(['甲', '乙']), slide(['丙'])] });
+    await show(await packageBuffer());
+    const area = () => host.querySelector('textarea')!;
+    const setValue = Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, 'value')!.set!;
+    await act(async () => {
+      setValue.call(area(), '新甲\n两行');
+      area().dispatchEvent(new Event('input', { bubbles: true }));
+    });
+    expect(host.querySelector('tspan')!.textContent).toBe('甲');
+    await click(button('下一页'));
+    expect([...host.querySelectorAll('textarea')].map((a) => a.value)).toEqual(['丙']);
+    await click(button('上一页'));
+    expect([...host.querySelectorAll('textarea')].map((a) => a.value)).toEqual(['新甲\n两行', '乙']);
+    expect(text()).toContain('文本替换（第 1 页 · 共 2 段）');
+  });
+
+  it('puts a comment made with the comment button near the top centre of its own slide only', async () => {
+    vi.mocked(readers.readPackage).mockResolvedValueOnce({ slidePaths: [], slides: [slide(['甲']), slide(['乙'])] });
+    await show(await packageBuffer());
+    await click(button('批注'), { clientX: 300, clientY: 40 });
+    const input = host.querySelector<HTMLInputElement>('input[placeholder="批注内容（会话内显示）"]')!;
+    expect((input.parentElement as HTMLElement).style.left).toBe('300px');
+    const setValue = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value')!.set!;
+    await act(async () => {
+      setValue.call(input, ' 重点 ');
+      input.dispatchEvent(new Event('input', { bubbles: true }));
+    });
+    await click(button('确定'));
+    const bubble = () => [...host.querySelectorAll<HTMLElement>('[data-testid=slide] > div')].find((d) => d.textContent === '重点');
+    expect([bubble()?.style.left, bubble()?.style.top]).toEqual(['50%', '15%']);
+    await click(button('下一页'));
+    expect(bubble()).toBeUndefined();
+    await click(button('上一页'));
+    expect(bubble()).toBeDefined();
+  });
+});
