@@ -72,10 +72,10 @@ describe('table layout', () => {
 
   it.each([
     ['rows that all give heights fill the frame in proportion', [1, 2, 3], 3, [[20, 20], [40, 40], [80, 60]]],
-    // The given heights alone make up the frame, so a row without one runs past its bottom.
-    ['a row without a height takes the mean of the given ones', [1, 0, 3], 3, [[20, 30], [50, 60], [110, 90]]],
+    // The heights used, a missing one taken as the mean, share the frame: nothing runs past its bottom.
+    ['a row without a height takes the mean of the given ones', [1, 0, 3], 3, [[20, 20], [40, 40], [80, 60]]],
     ['no heights at all share the frame equally', [0, 0], 2, [[20, 60], [80, 60]]],
-    ['missing entries count as rows without height', [2], 2, [[20, 120], [140, 120]]],
+    ['missing entries count as rows without height', [2], 2, [[20, 60], [80, 60]]],
   ])('%s', (_name, rowHs, rows, expected) => {
     expect(heights(rowHs, rows)).toEqual(expected);
   });

@@ -68,16 +68,18 @@ export function columnWidths(colW: readonly number[], columns: number, width: nu
   return Array.from({ length: columns }, (_, j) => (sum > 0 ? (width * (colW[j] ?? 0)) / sum : width / columns));
 }
 
-/** Row heights: in proportion to the given heights, a row without one taking their mean; equal when none. */
+/**
+ * Row heights: in proportion to the given heights, a row without one taking their mean; equal when
+ * none. The heights actually used make up the frame, so rows without a height never push the table
+ * past its bottom.
+ */
 export function rowHeights(rowHs: readonly number[], rows: number, height: number): number[] {
   const sum = rowHs.reduce((a, b) => a + b, 0);
-  const given = rowHs.filter((h) => h > 0).length || 1;
-  const mean = sum / given;
-  return Array.from({ length: rows }, (_, i) => {
-    if (sum <= 0) return height / rows;
-    const own = rowHs[i] ?? 0;
-    return (height * (own > 0 ? own : mean)) / sum;
-  });
+  if (sum <= 0) return Array.from({ length: rows }, () => height / rows);
+  const mean = sum / (rowHs.filter((h) => h > 0).length || 1);
+  const used = Array.from({ length: rows }, (_, i) => ((rowHs[i] ?? 0) > 0 ? rowHs[i] : mean));
+  const total = used.reduce((a, b) => a + b, 0);
+  return used.map((h) => (height * h) / total);
 }
 
 export interface CellText {
