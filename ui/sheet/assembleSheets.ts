@@ -23,7 +23,7 @@ const STRIDE = 2048;
  */
 export async function assembleSheets(cells: WorkbookCells, slicer: WorkSlicer): Promise<SheetData[]> {
   const take = positionBudget();
-  const texts: Texts = { sheet: textReader(cells.texts), shared: textReader(cells.shared.table, cells.sharedCut) };
+  const texts: Texts = { sheet: textReader([cells.texts]), shared: textReader(cells.shared.tables, cells.sharedCut) };
   const sheets: SheetData[] = [];
   for (const sheet of cells.sheets) {
     const range = shownRange(sheet.ref, sheet.held);
@@ -86,8 +86,15 @@ function valueOf(kind: number, value: number, texts: Texts): CellValue {
   }
 }
 
-/** Texts by number, each cut from its source once (or already cut). */
-function textReader(table: TextTable, cut?: string[]): (id: number) => string {
-  const made: (string | undefined)[] = cut ?? new Array(table.count);
-  return (id) => (made[id] ??= table.sources[table.source[id]!]!.slice(table.start[id], table.end[id]));
+/** Texts by number through the tables in order, each cut from its source once (or already cut). */
+function textReader(tables: readonly TextTable[], cut?: string[]): (id: number) => string {
+  if (cut) return (id) => cut[id]!;
+  const made: (string | undefined)[] = [];
+  return (id) => {
+    let local = id;
+    let k = 0;
+    while (local >= tables[k]!.count) local -= tables[k++]!.count;
+    const table = tables[k]!;
+    return (made[id] ??= table.sources[table.source[local]!]!.slice(table.start[local], table.end[local]));
+  };
 }

@@ -1,70 +1,110 @@
-import type { WorkerHalf } from './sheetWorker';
+import type { WorkerJob } from './sheetWorker';
 import SheetReader from './sheetWorker?worker&inline';
-import { sharedStringsHold, type SharedTexts, type SheetsRead, type TextTable, type WorkbookCells } from './workbookCells';
+import { cutTexts, sharedStringsHold, type SheetsRead, type WorkbookCells } from './workbookCells';
 import type { WorkSlicer } from './workSlicer';
+import { joinItems, type ItemsRead } from './xlsx/sharedStrings';
 
 interface Answer {
-  shared?: SharedTexts;
+  tail?: ArrayBuffer;
+  items?: ItemsRead | null;
   read?: SheetsRead;
+  tailItems?: ItemsRead;
+  left?: string;
 }
 
 /**
- * Reads a package's cells in two workers at once — one for the shared strings, one for the
- * sheets — and meanwhile cuts the shared strings into texts on the page, a slice at a time.
- * Undefined when a worker leaves the file to the codec or cannot run; rejects when `signal`
- * aborts (the workers are then stopped).
+ * Reads a package's cells in two workers at once — one reading the shared strings, one the
+ * sheets and then the second half of a large shared-string table — while the page cuts the
+ * strings into texts as they come, a slice at a time. Undefined when a worker leaves the file
+ * to the codec or cannot run; rejects when `signal` aborts (the workers are then stopped).
  */
 export async function readCellsInWorkers(bytes: Uint8Array, signal: AbortSignal, slicer: WorkSlicer): Promise<WorkbookCells | undefined> {
-  const stopBoth = new AbortController();
-  const stop = () => stopBoth.abort();
+  const strings = new ReaderWorker();
+  const sheets = new ReaderWorker();
+  const stop = () => {
+    strings.stop();
+    sheets.stop();
+  };
   signal.addEventListener('abort', stop, { once: true });
   try {
-    const strings = runWorker('strings', bytes.slice(), stopBoth.signal);
-    const sheets = runWorker('sheets', bytes, stopBoth.signal);
-    // The other half is of no use once one is left to the codec.
-    for (const half of [strings, sheets]) half.then((answer) => (answer?.shared || answer?.read ? undefined : stop()), stop);
-    const cut = strings.then((answer) => answer?.shared && cutTexts(answer.shared.table, slicer));
-    const [s, r, sharedCut] = await Promise.all([strings, sheets, cut]);
+    const copy = bytes.slice();
+    strings.post({ strings: copy.buffer }, [copy.buffer]);
+    const whole = bytes.byteOffset === 0 && bytes.byteLength === bytes.buffer.byteLength ? bytes : bytes.slice();
+    sheets.post({ sheets: whole.buffer as ArrayBuffer }, [whole.buffer]);
+
+    const firstHalf = (async () => {
+      let answer = await strings.next();
+      let handedOver = false;
+      if (answer?.tail) {
+        sheets.post({ tail: answer.tail }, [answer.tail]);
+        handedOver = true;
+        answer = await strings.next();
+      }
+      if (answer?.items === undefined) throw new Error(answer?.left ?? 'no answer');
+      return { items: answer.items ?? undefined, handedOver, cut: cutTexts(answer.items ? [answer.items.table] : [], slicer) };
+    })();
+    // Once one worker leaves the file to the codec, the other's work is of no use.
+    firstHalf.catch(stop);
+    const read = await sheets.next().then((answer) => answer?.read ?? Promise.reject(new Error(answer?.left ?? 'no answer')));
+    const first = await firstHalf;
+    const second = first.handedOver ? (await sheets.next())?.tailItems : undefined;
+    if (first.handedOver && !second) return undefined;
+    const shared = joinItems(first.items, second);
     signal.throwIfAborted();
-    if (!s?.shared || !r?.read || !sharedStringsHold(s.shared, r.read)) return undefined;
-    return { ...r.read, shared: s.shared, sharedCut };
+    if (!sharedStringsHold(shared, read)) return undefined;
+    const sharedCut = [...(await first.cut), ...(await cutTexts(second && shared.tables.length > 1 ? [second.table] : [], slicer))];
+    return { ...read, shared, sharedCut: sharedCut.slice(0, shared.count) };
   } catch (error) {
     if (signal.aborted) throw error;
     return undefined;
   } finally {
+    stop();
     signal.removeEventListener('abort', stop);
   }
 }
 
-function runWorker(half: WorkerHalf, bytes: Uint8Array, signal: AbortSignal): Promise<Answer | undefined> {
-  return new Promise((resolve) => {
-    if (signal.aborted) return resolve(undefined);
-    let worker: Worker;
-    try {
-      worker = new SheetReader();
-    } catch {
-      return resolve(undefined);
-    }
-    const finish = (answer: Answer | undefined) => {
-      worker.terminate();
-      signal.removeEventListener('abort', abort);
-      resolve(answer);
-    };
-    const abort = () => finish(undefined);
-    signal.addEventListener('abort', abort, { once: true });
-    worker.onmessage = (event: MessageEvent<Answer>) => finish(event.data);
-    worker.onerror = () => finish(undefined);
-    const whole = bytes.byteOffset === 0 && bytes.byteLength === bytes.buffer.byteLength ? bytes : bytes.slice();
-    worker.postMessage({ bytes: whole.buffer, half }, [whole.buffer]);
-  });
-}
+/** One worker and the answers it has posted, taken in order; undefined once it has failed or been stopped. */
+class ReaderWorker {
+  private readonly worker: Worker | undefined;
+  private readonly answers: Answer[] = [];
+  private waiting: ((answer: Answer | undefined) => void) | undefined;
+  private done = false;
 
-/** Every text of a table as a string of its own. */
-async function cutTexts(table: TextTable, slicer: WorkSlicer): Promise<string[]> {
-  const out = new Array<string>(table.count);
-  for (let id = 0; id < table.count; id++) {
-    if (id % 2048 === 0) await slicer.breathe();
-    out[id] = table.sources[table.source[id]!]!.slice(table.start[id], table.end[id]);
+  constructor() {
+    try {
+      this.worker = new SheetReader();
+      this.worker.onmessage = (event: MessageEvent<Answer>) => this.receive(event.data);
+      this.worker.onerror = () => this.stop();
+    } catch {
+      this.done = true;
+    }
   }
-  return out;
+
+  post(job: WorkerJob, transfer: Transferable[]): void {
+    this.worker?.postMessage(job, transfer);
+  }
+
+  next(): Promise<Answer | undefined> {
+    const answer = this.answers.shift();
+    if (answer || this.done) return Promise.resolve(answer);
+    return new Promise((resolve) => (this.waiting = resolve));
+  }
+
+  stop(): void {
+    this.worker?.terminate();
+    this.done = true;
+    this.waiting?.(undefined);
+    this.waiting = undefined;
+  }
+
+  private receive(answer: Answer): void {
+    if (this.waiting) {
+      const waiting = this.waiting;
+      this.waiting = undefined;
+      waiting(answer);
+    } else {
+      this.answers.push(answer);
+    }
+    if (answer.left !== undefined) this.stop();
+  }
 }

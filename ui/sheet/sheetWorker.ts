@@ -1,21 +1,33 @@
-// A worker that reads one half of an XLSX package off the page's thread: its shared strings or
-// its sheets. It answers one message — the file's bytes and the half — with what it read, or
-// with the reason it leaves the file to the workbook codec.
+// A worker that reads part of an XLSX package off the page's thread. Its jobs, answered in the
+// order they come: the shared strings (answering first, for a large table, with the bytes of its
+// second half to hand to the other worker), the sheets, or such a second half of shared strings.
+// A job the worker leaves to the workbook codec is answered with the reason.
 import { sheetBuffers, tableBuffers } from './workbookCells';
-import { readSharedStringPart, readSheetParts } from './xlsx/readPackage';
+import { readItems } from './xlsx/sharedStrings';
+import { readSharedStringHalf, readSheetParts } from './xlsx/readPackage';
 
-export type WorkerHalf = 'strings' | 'sheets';
+export type WorkerJob = { strings: ArrayBuffer } | { sheets: ArrayBuffer } | { tail: ArrayBuffer };
 
 const scope = self as unknown as {
-  onmessage: ((event: MessageEvent<{ bytes: ArrayBuffer; half: WorkerHalf }>) => void) | null;
+  onmessage: ((event: MessageEvent<WorkerJob>) => void) | null;
   postMessage(message: unknown, transfer?: Transferable[]): void;
 };
 
+let jobs: Promise<void> = Promise.resolve();
+
 scope.onmessage = ({ data }) => {
-  const bytes = new Uint8Array(data.bytes);
-  const reading =
-    data.half === 'strings'
-      ? readSharedStringPart(bytes).then((shared) => scope.postMessage({ shared }, tableBuffers(shared.table)))
-      : readSheetParts(bytes).then((read) => scope.postMessage({ read }, sheetBuffers(read)));
-  reading.catch((error: unknown) => scope.postMessage({ left: error instanceof Error ? error.message : String(error) }));
+  jobs = jobs.then(() => run(data)).catch((error: unknown) => scope.postMessage({ left: error instanceof Error ? error.message : String(error) }));
 };
+
+async function run(job: WorkerJob): Promise<void> {
+  if ('strings' in job) {
+    const items = await readSharedStringHalf(new Uint8Array(job.strings), (tail) => scope.postMessage({ tail: tail.buffer }, [tail.buffer]));
+    scope.postMessage({ items: items ?? null }, items ? tableBuffers(items.table) : []);
+  } else if ('sheets' in job) {
+    const read = await readSheetParts(new Uint8Array(job.sheets));
+    scope.postMessage({ read }, sheetBuffers(read));
+  } else {
+    const items = readItems(new Uint8Array(job.tail), 0);
+    scope.postMessage({ tailItems: items }, tableBuffers(items.table));
+  }
+}

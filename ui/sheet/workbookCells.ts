@@ -1,4 +1,5 @@
 import type { CellRange } from './cellRange';
+import type { WorkSlicer } from './workSlicer';
 
 /*
  * A workbook's cells as the reading workers hand them over: per sheet, its stored cells as
@@ -40,9 +41,9 @@ export interface TextTable {
   count: number;
 }
 
-/** The shared-string table: `count` items, texts 0 … count - 1 of `table`. */
+/** The shared-string table: `count` items, numbered on through the texts of `tables` in order. */
 export interface SharedTexts {
-  table: TextTable;
+  tables: TextTable[];
   count: number;
   /** False when an item is one the codec reads in a way of its own (or fails on): cells may not use the table then. */
   usable: boolean;
@@ -68,6 +69,18 @@ export function sharedStringsHold(shared: SharedTexts, read: SheetsRead): boolea
 /** Buffers to hand over with a table rather than copy. */
 export function tableBuffers(table: TextTable): ArrayBuffer[] {
   return [table.source.buffer, table.start.buffer, table.end.buffer] as ArrayBuffer[];
+}
+
+/** Every text of the tables, in order, as strings of their own. */
+export async function cutTexts(tables: readonly TextTable[], slicer: WorkSlicer): Promise<string[]> {
+  const out: string[] = [];
+  for (const table of tables) {
+    for (let id = 0; id < table.count; id++) {
+      if (id % 2048 === 0) await slicer.breathe();
+      out.push(table.sources[table.source[id]!]!.slice(table.start[id], table.end[id]));
+    }
+  }
+  return out;
 }
 
 /** Buffers to hand over with sheets rather than copy. */

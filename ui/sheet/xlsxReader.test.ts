@@ -1,6 +1,8 @@
 import { readdirSync } from 'node:fs';
 import path from 'node:path';
 import { describe, expect, it } from 'vitest';
+import type { SharedTexts } from './workbookCells';
+import { itemStretches, joinItems, readItems, readSharedStrings } from './xlsx/sharedStrings';
 import {
   CODEC_ONLY,
   fixtureBytes,
@@ -74,7 +76,7 @@ describe('generated workbooks read by the page itself', () => {
       'shared strings: plain, rich, phonetic, empty, escapes split across runs, CR LF',
       () =>
         oneSheet(
-          row(1, ...['A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J'].map((c, i) => cell(`${c}1`, `<v>${i}</v>`, ' t="s"'))),
+          row(1, ...'ABCDEFGHIJKLMN'.split('').map((c, i) => cell(`${c}1`, `<v>${i}</v>`, ' t="s"'))),
           {
             sst: [
               '<t>名称</t>',
@@ -87,6 +89,11 @@ describe('generated workbooks read by the page itself', () => {
               '<t>行一&#13;&#10;行二\r\n行三</t>',
               '<t>漢字</t><rPh sb="0" eb="2"><t>かんじ</t></rPh><phoneticPr fontId="1" type="noConversion"/>',
               '\n  <t>_x0041__x005f_x0042_</t>\n',
+              // as LibreOffice writes texts mixing scripts: one run per font
+              '<r><rPr><sz val="12"/><color rgb="FF000000"/><rFont val="Noto Sans CJK SC"/><family val="2"/></rPr><t xml:space="preserve">文本</t></r><r><rPr><sz val="12"/><rFont val="Calibri"/><charset val="1"/></rPr><t xml:space="preserve">0-1 </t></r>',
+              '<r><rPr/><t>空格式</t></r><r><t>后</t></r>',
+              '<r><t/></r><r><t>仅后</t></r>',
+              '<r><t>甲</t></r>\n<r><t>乙</t></r><phoneticPr fontId="1"/>',
             ],
           },
         ),
@@ -328,6 +335,35 @@ describe('damaged packages', () => {
   });
 });
 
+describe('a shared-string table read in two halves', () => {
+  const items = ['<t>甲</t>', '<r><t>乙</t></r><r><t>丙</t></r>', '<t>&amp;</t>', '<rPh><t>x</t></rPh>', '<t/>'];
+  const table = (content: string) => new TextEncoder().encode(sharedStrings([]).replace('</sst>', `${content}</sst>`));
+  const whole = (b: Uint8Array) => readSharedStrings(b);
+  const halves = (b: Uint8Array, after: number) => {
+    const { start } = itemStretches(b);
+    let split = start;
+    for (let k = 0; k < after; k++) split = indexOfBytes(b, '</si>', split) + 5;
+    return joinItems(readItems(b, start, split), readItems(b.slice(split), 0));
+  };
+  const texts = (shared: SharedTexts) => ({ ...shared, tables: undefined, texts: shared.tables.flatMap((t) => Array.from({ length: t.count }, (_, i) => t.sources[t.source[i]!]!.slice(t.start[i], t.end[i]))) });
+
+  it.each([
+    ['cut after the first item', items.map((i) => `<si>${i}</si>`).join(''), 1],
+    ['cut after the last item', items.map((i) => `<si>${i}</si>`).join(''), items.length],
+    ['cut before an item the codec gives no text for', items.map((i) => `<si>${i}</si>`).join(''), 3],
+    ['a table ending early, in the first half', `<si><t>a</t></si></sst><si><t>b</t></si><si><t>c</t></si>`, 1],
+  ])('%s gives the table read whole', (_label, content, after) => {
+    const b = table(content);
+    expect(texts(halves(b, after))).toStrictEqual(texts(whole(b)));
+  });
+
+  it('a table never closed has no items either way', () => {
+    const b = new TextEncoder().encode(sharedStrings(['<t>a</t>', '<t>b</t>']).replace('</sst>', ''));
+    expect(whole(b).count).toBe(0);
+    expect(halves(b, 1).count).toBe(0);
+  });
+});
+
 describe('random workbooks of the common shape', () => {
   it.each(Array.from({ length: 120 }, (_, i) => i + 1))('seed %d', async (seed) => {
     const bytes = await randomWorkbook(seed);
@@ -386,6 +422,10 @@ function randomWorkbook(seed: number): Promise<Uint8Array> {
     return { name: `表${s + 1}${pick(['', ' & 附', '页'])}`, xml: worksheet(rows.join(''), { dimension }) };
   });
   return xlsxPackage({ sheets, sharedStrings: sharedStrings(sst), workbookPr: random() < 0.3 ? 'date1904="1"' : undefined });
+}
+
+function indexOfBytes(b: Uint8Array, text: string, from: number): number {
+  return Buffer.from(b.buffer, b.byteOffset, b.byteLength).indexOf(text, from, 'latin1');
 }
 
 function mulberry32(seed: number): () => number {

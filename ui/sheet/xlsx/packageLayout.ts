@@ -1,7 +1,6 @@
 import { latin1, parseXmlTag, unescapeXml, withoutPrefix, xmlTags } from './codecText';
-import { assertNotUtf16 } from './partText';
 import { unusual } from './unusual';
-import { utf8OfBinary } from './utf8';
+import { assertNotUtf16, utf8OfBinary } from './utf8';
 import type { ZipPackage } from './zipPackage';
 
 export interface SheetPart {

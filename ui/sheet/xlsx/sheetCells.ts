@@ -1,11 +1,10 @@
 import { decodeDeclaredRange, encodeRange, joinRanges, type CellRange } from '../cellRange';
 import { CELL_BLANK, CELL_FALSE, CELL_NULL, CELL_NUMBER, CELL_SHARED, CELL_TEXT, CELL_TRUE, type SheetCells } from '../workbookCells';
 import { latin1, mayNeedUnescape, parseXmlTag, unescapeXml } from './codecText';
-import { assertNotUtf16 } from './partText';
 import { stringItemText } from './stringItem';
 import type { TextTableBuilder } from './textTable';
 import { unusual } from './unusual';
-import { utf8, utf8OfBinary } from './utf8';
+import { assertNotUtf16, utf8, utf8OfBinary } from './utf8';
 
 /** Texts of inline strings and formula results, shared by the sheets of one workbook. */
 export interface SheetContext {
@@ -278,10 +277,13 @@ class SheetScanner {
         return;
       }
       case TYPE_FORMULA_TEXT:
-        this.pushText(row, col, hasValue ? formulaText(b, v0, v1) : '');
+        if (!hasValue) cells.push(row, col, CELL_BLANK, 0);
+        else if (!mayBeEscaped(b, v0, v1)) cells.push(row, col, CELL_TEXT, this.context.texts.addBytes(b, v0, v1));
+        else this.pushText(row, col, formulaText(b, v0, v1));
         return;
       case TYPE_INLINE:
-        this.pushText(row, col, is0 >= 0 ? inlineText(b, is0, is1) : '');
+        if (is0 < 0) cells.push(row, col, CELL_BLANK, 0);
+        else this.pushInline(row, col, is0, is1);
         return;
       case TYPE_BOOLEAN:
         cells.push(row, col, hasValue && isTrue(b, v0, v1) ? CELL_TRUE : CELL_FALSE, 0);
@@ -293,6 +295,22 @@ class SheetScanner {
         // Dates written as ISO text and unknown types: converted or refused by the codec in ways of its own.
         unusual(`a cell of type ${latin1(b, t0, t1)}`);
     }
+  }
+
+  /** An inline string: `<is><t>…</t></is>` read directly, anything else as the codec reads string items. */
+  private pushInline(row: number, col: number, start: number, end: number): void {
+    const b = this.b;
+    const from = matchesText(b, start, '<t>') ? start + 3 : matchesText(b, start, '<t xml:space="preserve">') ? start + 24 : -1;
+    if (from >= 0) {
+      const to = textEnd(b, from);
+      if (to < end && matchesText(b, to, '</t>')) {
+        if (to === from) this.cells.push(row, col, CELL_BLANK, 0);
+        else if (!mayBeEscaped(b, from, to)) this.cells.push(row, col, CELL_TEXT, this.context.texts.addBytes(b, from, to));
+        else this.pushText(row, col, unescapeXml(utf8(b, from, to), true));
+        return;
+      }
+    }
+    this.pushText(row, col, stringItemText(latin1(b, start, end)) ?? unusual('an inline string the codec gives no text for'));
   }
 
   private pushText(row: number, col: number, text: string): void {
@@ -499,11 +517,17 @@ function indexOf(b: Uint8Array, start: number, end: number): number {
   return n;
 }
 
+/** "&" and "_" may start escapes; CR may start a CR LF the codec folds. */
+function mayBeEscaped(b: Uint8Array, start: number, end: number): boolean {
+  for (let i = start; i < end; i++) {
+    const c = b[i];
+    if (c === AMP || c === UNDERSCORE || c === CR) return true;
+  }
+  return false;
+}
+
 /** A formula's text result: the codec undoes entities, decodes UTF-8, then undoes entities again and folds CR LF. */
 function formulaText(b: Uint8Array, start: number, end: number): string {
-  if (!hasByte(b, start, end, AMP) && !hasByte(b, start, end, UNDERSCORE) && !hasByte(b, start, end, CR)) {
-    return utf8(b, start, end);
-  }
   const once = valueText(b, start, end);
   const bytes = new Uint8Array(once.length);
   for (let i = 0; i < once.length; i++) {
@@ -513,19 +537,6 @@ function formulaText(b: Uint8Array, start: number, end: number): string {
     bytes[i] = code;
   }
   return unescapeXml(utf8(bytes, 0, bytes.length), true);
-}
-
-/** An inline string: `<is><t>…</t></is>` read directly, anything else as the codec reads string items. */
-function inlineText(b: Uint8Array, start: number, end: number): string {
-  if (matchesText(b, start, '<t>') || matchesText(b, start, '<t xml:space="preserve">')) {
-    const from = b[start + 2] === GT ? start + 3 : start + 24;
-    const to = textEnd(b, from);
-    if (to < end && matchesText(b, to, '</t>')) {
-      const text = utf8(b, from, to);
-      return mayNeedUnescape(text) || text.includes('\r') ? unescapeXml(text, true) : text;
-    }
-  }
-  return stringItemText(latin1(b, start, end)) ?? unusual('an inline string the codec gives no text for');
 }
 
 /** Markup inside an inline string that the codec's searches for rows, cells and the end of cell data would stop at. */
@@ -550,11 +561,6 @@ function hasAddressLikeText(b: Uint8Array, start: number, end: number): boolean 
     if (b[i + 1] === EQ && (b[i + 2] === QUOT || b[i + 2] === APOS)) return true;
   }
   return false;
-}
-
-function hasByte(b: Uint8Array, start: number, end: number, byte: number): boolean {
-  const at = b.indexOf(byte, start);
-  return at !== -1 && at < end;
 }
 
 /** The end of a text run: the next "<". */

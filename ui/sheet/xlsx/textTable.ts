@@ -1,16 +1,19 @@
 import type { TextTable } from '../workbookCells';
-
-/** Marks texts of the joined string until its place among the sources is known. */
-const EXTRA = 255;
+import { decodeLong } from './utf8';
+import { unusual } from './unusual';
 
 /**
- * Collects texts as slices: those of the shared-string part stay slices of that part's decoded
- * text (no copy), others are joined into one string at the end.
+ * Collects texts without making a string of each: texts taken straight from a part are copied
+ * as UTF-8 into one buffer, decoded once at the end; texts that needed unescaping or joining
+ * (already strings) are joined into a second source. Each text is then a slice of one of the two.
  */
 export class TextTableBuilder {
-  private readonly sources: string[] = [];
-  private readonly extra: string[] = [];
-  private extraLength = 0;
+  private bytes = new Uint8Array(1 << 16);
+  private byteLength = 0;
+  /** UTF-16 length of the buffer's text so far. */
+  private units = 0;
+  private readonly made: string[] = [];
+  private madeLength = 0;
   private source = new Uint8Array(1024);
   private start = new Uint32Array(1024);
   private end = new Uint32Array(1024);
@@ -20,14 +23,57 @@ export class TextTableBuilder {
     return this.count;
   }
 
-  /** Registers a long text whose slices follow; returns its number. */
-  addSource(text: string): number {
-    this.sources.push(text);
-    return this.sources.length - 1;
+  /** A text written in the part as these UTF-8 bytes, needing no unescaping. */
+  addBytes(b: Uint8Array, from: number, to: number): number {
+    const start = this.units;
+    this.copy(b, from, to);
+    return this.addSlice(BUFFER, start, this.units);
   }
 
-  addSlice(sourceIndex: number, from: number, to: number): number {
-    if (this.count === this.start.length) this.grow();
+  /** One text made of several runs of bytes, given as [from, to, from, to, …]. */
+  addByteRuns(b: Uint8Array, runs: readonly number[]): number {
+    const start = this.units;
+    for (let k = 0; k < runs.length; k += 2) this.copy(b, runs[k]!, runs[k + 1]!);
+    return this.addSlice(BUFFER, start, this.units);
+  }
+
+  addText(text: string): number {
+    const id = this.addSlice(MADE, this.madeLength, this.madeLength + text.length);
+    this.made.push(text);
+    this.madeLength += text.length;
+    return id;
+  }
+
+  finish(): TextTable {
+    const sources = [decodeLong(this.bytes.subarray(0, this.byteLength)), this.made.join('')];
+    return {
+      sources,
+      source: this.source.subarray(0, this.count),
+      start: this.start.subarray(0, this.count),
+      end: this.end.subarray(0, this.count),
+      count: this.count,
+    };
+  }
+
+  private copy(b: Uint8Array, from: number, to: number): void {
+    // Each run must be well-formed on its own; the one decoding at the end checks every sequence,
+    // so it is enough that none stops inside a sequence.
+    if (to > from && !endsWholeSequence(b, from, to)) unusual('text that is not UTF-8');
+    if (this.byteLength + to - from > this.bytes.length) this.growBytes(this.byteLength + to - from);
+    const out = this.bytes;
+    let at = this.byteLength;
+    let units = this.units;
+    for (let i = from; i < to; i++) {
+      const c = b[i]!;
+      out[at++] = c;
+      if ((c & 0xc0) !== 0x80) units += c >= 0xf0 ? 2 : 1;
+    }
+    this.byteLength = at;
+    this.units = units;
+  }
+
+  private addSlice(sourceIndex: number, from: number, to: number): number {
+    if (this.count === this.start.length) this.growSlices();
     const id = this.count++;
     this.source[id] = sourceIndex;
     this.start[id] = from;
@@ -35,22 +81,13 @@ export class TextTableBuilder {
     return id;
   }
 
-  addText(text: string): number {
-    const id = this.addSlice(EXTRA, this.extraLength, this.extraLength + text.length);
-    this.extra.push(text);
-    this.extraLength += text.length;
-    return id;
+  private growBytes(needed: number): void {
+    const bytes = new Uint8Array(Math.max(needed, this.bytes.length * 2));
+    bytes.set(this.bytes.subarray(0, this.byteLength));
+    this.bytes = bytes;
   }
 
-  finish(): TextTable {
-    const extraIndex = this.sources.length;
-    const sources = [...this.sources, this.extra.join('')];
-    const source = this.source.slice(0, this.count);
-    for (let i = 0; i < source.length; i++) if (source[i] === EXTRA) source[i] = extraIndex;
-    return { sources, source, start: this.start.slice(0, this.count), end: this.end.slice(0, this.count), count: this.count };
-  }
-
-  private grow(): void {
+  private growSlices(): void {
     const size = this.start.length * 2;
     const source = new Uint8Array(size);
     source.set(this.source);
@@ -62,4 +99,16 @@ export class TextTableBuilder {
     end.set(this.end);
     this.end = end;
   }
+}
+
+const BUFFER = 0;
+const MADE = 1;
+
+/** Whether the last UTF-8 sequence of the bytes is complete. */
+function endsWholeSequence(b: Uint8Array, from: number, to: number): boolean {
+  let lead = to - 1;
+  while (lead > from && lead > to - 4 && (b[lead]! & 0xc0) === 0x80) lead--;
+  const c = b[lead]!;
+  const length = c < 0x80 ? 1 : c >= 0xf0 ? 4 : c >= 0xe0 ? 3 : c >= 0xc0 ? 2 : 0;
+  return lead + length === to;
 }

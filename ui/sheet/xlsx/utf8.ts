@@ -70,3 +70,9 @@ export function decodeLong(bytes: Uint8Array): string {
 export function utf8OfBinary(binary: string): string {
   return utf8(Uint8Array.from(binary, (ch) => ch.charCodeAt(0)), 0, binary.length);
 }
+
+/** A part in a UTF-16 encoding: the codec converts those before reading; this reader leaves them to it. */
+export function assertNotUtf16(bytes: Uint8Array): void {
+  const [a, b, c] = [bytes[0], bytes[1], bytes[2]];
+  if ((a === 0xff && b === 0xfe) || (a === 0xfe && b === 0xff) || (b === 0xfe && c === 0xff)) unusual('a UTF-16 part');
+}

@@ -71,6 +71,11 @@ export class ZipPackage {
     return this.entries.has(keyOf(path));
   }
 
+  /** An entry's stated unpacked size; 0 for a missing one. */
+  sizeOf(path: string): number {
+    return this.entries.get(keyOf(path))?.unpacked ?? 0;
+  }
+
   /** The unpacked bytes of an entry; unusual when it does not unpack to exactly its stated size. */
   async unpack(path: string): Promise<Uint8Array> {
     const entry = this.entries.get(keyOf(path)) ?? unusual('a missing part');
