@@ -69,6 +69,8 @@ describe('generated workbooks read by the page itself', () => {
             cell('G1', '<is></is>', ' t="inlineStr"'),
             cell('H1', '<is><r><t>&am</t></r><r><t>p;</t></r></is>', ' t="inlineStr"'),
             cell('I1', '<is>\n  <t>缩进</t>\n</is>', ' t="inlineStr"'),
+            cell('J1', '<is><t>😀 前后 𝄞</t></is>', ' t="inlineStr"'),
+            cell('K1', '<f>X</f><v>😀😀</v>', ' t="str"'),
           ),
         ),
     ],
@@ -94,6 +96,8 @@ describe('generated workbooks read by the page itself', () => {
               '<r><rPr/><t>空格式</t></r><r><t>后</t></r>',
               '<r><t/></r><r><t>仅后</t></r>',
               '<r><t>甲</t></r>\n<r><t>乙</t></r><phoneticPr fontId="1"/>',
+              '<t>表情😀在中间，𠀀在后</t>',
+              '<r><t>😀</t></r><r><t>𝄞</t></r>',
             ],
           },
         ),
@@ -279,6 +283,18 @@ describe('workbooks the page leaves to the codec', () => {
     ['a comment in the cell data', () => oneSheet(`<!-- 注 -->${row(1, cell('A1', '<v>1</v>'))}`)],
     ['an address the codec reads oddly', () => oneSheet(row(1, cell('$A$1', '<v>1</v>'), cell('a2', '<v>2</v>')))],
     ['a cell with an attribute the codec reads as its type', () => oneSheet(row(1, cell('A1', '<v>1</v>', ' T="s"')))],
+    [
+      'a shared string that is not UTF-8 (the codec decodes such bytes differently on each platform)',
+      () => {
+        // "坏" cut after two of its three bytes
+        const sst = new TextEncoder().encode(sharedStrings(['<t>坏X字</t>']));
+        const broken = Uint8Array.from([...sst].flatMap((byte) => (byte === 0x58 ? [0xe5, 0x9d] : [byte])));
+        return xlsxPackage({
+          sheets: [{ name: 'S', xml: worksheet(row(1, cell('A1', '<v>0</v>', ' t="s"'))) }],
+          parts: { 'xl/sharedStrings.xml': { content: broken, type: 'application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml' } },
+        });
+      },
+    ],
     [
       'a sheet with notes',
       () =>
