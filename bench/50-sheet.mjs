@@ -22,9 +22,13 @@ const ms = (x) => `${x.toFixed(0)} ms`;
 const seconds = (x) => `${(x / 1000).toFixed(2)} s`;
 const mib = (x) => `${(x / 1048576).toFixed(1)} MiB`;
 
+const made = new Map();
+
 /** Numbers, short Chinese texts (shared strings) and booleans in a repeating pattern of columns. */
 async function makeWorkbook(rows, cols) {
   const file = path.join(work, `grid-${rows}x${cols}.xlsx`);
+  if (made.has(file)) return file;
+  made.set(file, true);
   const aoa = [];
   for (let r = 0; r < rows; r++) {
     const row = [];

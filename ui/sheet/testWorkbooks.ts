@@ -49,7 +49,7 @@ const PKG_REL_NS = 'http://schemas.openxmlformats.org/package/2006/relationships
 const CT_NS = 'http://schemas.openxmlformats.org/package/2006/content-types';
 const XML_DECLARATION = '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n';
 
-export interface SheetSpec {
+export interface SheetContent {
   name: string;
   /** The whole worksheet part. */
   xml: string;
@@ -57,8 +57,8 @@ export interface SheetSpec {
   rels?: string;
 }
 
-export interface PackageSpec {
-  sheets: SheetSpec[];
+export interface PackageContent {
+  sheets: SheetContent[];
   /** The whole shared-string part, when there is one. */
   sharedStrings?: string;
   /** Attributes of `<workbookPr>`, as in `date1904="1"`. */
@@ -69,18 +69,18 @@ export interface PackageSpec {
 }
 
 /** An XLSX package built part by part, each part exactly as given. */
-export async function xlsxPackage(spec: PackageSpec): Promise<Uint8Array> {
+export async function xlsxPackage(content: PackageContent): Promise<Uint8Array> {
   const zip = new JSZip();
   const overrides = [
     ['/xl/workbook.xml', 'application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml'],
-    ...spec.sheets.map((_, i) => [`/xl/worksheets/sheet${i + 1}.xml`, 'application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml']),
+    ...content.sheets.map((_, i) => [`/xl/worksheets/sheet${i + 1}.xml`, 'application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml']),
   ];
-  if (spec.sharedStrings !== undefined) {
+  if (content.sharedStrings !== undefined) {
     overrides.push(['/xl/sharedStrings.xml', 'application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml']);
-    zip.file('xl/sharedStrings.xml', spec.sharedStrings);
+    zip.file('xl/sharedStrings.xml', content.sharedStrings);
   }
-  for (const [part, { content, type }] of Object.entries(spec.parts ?? {})) {
-    zip.file(part, content);
+  for (const [part, { content: data, type }] of Object.entries(content.parts ?? {})) {
+    zip.file(part, data);
     if (type) overrides.push([`/${part}`, type]);
   }
   zip.file(
@@ -95,15 +95,15 @@ export async function xlsxPackage(spec: PackageSpec): Promise<Uint8Array> {
   zip.file(
     'xl/workbook.xml',
     `${XML_DECLARATION}<workbook xmlns="${MAIN_NS}" xmlns:r="${REL_NS}">` +
-      (spec.workbookPr ? `<workbookPr ${spec.workbookPr}/>` : '') +
-      `<sheets>${spec.sheets.map((s, i) => `<sheet name="${escapeXml(s.name)}" sheetId="${i + 1}" r:id="rId${i + 1}"/>`).join('')}</sheets></workbook>`,
+      (content.workbookPr ? `<workbookPr ${content.workbookPr}/>` : '') +
+      `<sheets>${content.sheets.map((s, i) => `<sheet name="${escapeXml(s.name)}" sheetId="${i + 1}" r:id="rId${i + 1}"/>`).join('')}</sheets></workbook>`,
   );
-  zip.file('xl/_rels/workbook.xml.rels', relationships(spec.sheets.map((_, i) => ['worksheet', `worksheets/sheet${i + 1}.xml`])));
-  spec.sheets.forEach((sheet, i) => {
+  zip.file('xl/_rels/workbook.xml.rels', relationships(content.sheets.map((_, i) => ['worksheet', `worksheets/sheet${i + 1}.xml`])));
+  content.sheets.forEach((sheet, i) => {
     zip.file(`xl/worksheets/sheet${i + 1}.xml`, sheet.xml);
     if (sheet.rels) zip.file(`xl/worksheets/_rels/sheet${i + 1}.xml.rels`, sheet.rels);
   });
-  return zip.generateAsync({ type: 'uint8array', compression: spec.compression ?? 'DEFLATE' });
+  return zip.generateAsync({ type: 'uint8array', compression: content.compression ?? 'DEFLATE' });
 }
 
 /** A worksheet part around its cell data, with an optional dimension and parts after the data. */

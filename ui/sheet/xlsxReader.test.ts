@@ -12,7 +12,7 @@ import {
   sheetsFor,
   worksheet,
   xlsxPackage,
-  type PackageSpec,
+  type PackageContent,
 } from './testWorkbooks';
 
 /*
@@ -25,11 +25,11 @@ async function expectCodecValues(bytes: Uint8Array): Promise<void> {
   expect(await sheetsFor(bytes)).toStrictEqual(await sheetsFor(bytes, CODEC_ONLY));
 }
 
-function oneSheet(sheetData: string, options: { dimension?: string; after?: string; sst?: string[]; spec?: Partial<PackageSpec> } = {}): Promise<Uint8Array> {
+function oneSheet(sheetData: string, options: { dimension?: string; after?: string; sst?: string[]; more?: Partial<PackageContent> } = {}): Promise<Uint8Array> {
   return xlsxPackage({
     sheets: [{ name: 'S', xml: worksheet(sheetData, options) }],
     sharedStrings: options.sst && sharedStrings(options.sst),
-    ...options.spec,
+    ...options.more,
   });
 }
 
@@ -128,14 +128,14 @@ describe('generated workbooks read by the page itself', () => {
       'dates in a workbook counting from 1904, shown as their stored serials',
       () =>
         oneSheet(row(1, cell('A1', '<v>43830</v>', ' s="1"'), cell('B1', '<v>43830.75</v>', ' s="2"'), cell('C1', '<v>0</v>', ' s="1"')), {
-          spec: { workbookPr: 'date1904="1"', parts: { 'xl/styles.xml': STYLES_PART } },
+          more: { workbookPr: 'date1904="1"', parts: { 'xl/styles.xml': STYLES_PART } },
         }),
     ],
     [
       'dates in a workbook counting from 1900',
       () =>
         oneSheet(row(1, cell('A1', '<v>45292</v>', ' s="1"'), cell('B1', '<v>60</v>', ' s="2"')), {
-          spec: { parts: { 'xl/styles.xml': STYLES_PART } },
+          more: { parts: { 'xl/styles.xml': STYLES_PART } },
         }),
     ],
     [
@@ -252,7 +252,7 @@ describe('generated workbooks read by the page itself', () => {
       () =>
         oneSheet(
           '\n    <row r="1"\n         spans="1:2">\n      <c r="A1"\n         t="s">\n        <v>0</v>\n      </c>\n      <c r="B1" s="3" >\n <v>2</v>\n</c>\n    </row>\n  ',
-          { sst: ['<t>甲</t>'], spec: { compression: 'STORE' } },
+          { sst: ['<t>甲</t>'], more: { compression: 'STORE' } },
         ),
     ],
     [
