@@ -63,6 +63,7 @@ function WindowedGrid({ rows, onEdit }: Props) {
   const areaRef = useRef<HTMLDivElement>(null);
   const bodyRef = useRef<HTMLTableSectionElement>(null);
   const pitchRef = useRef(ESTIMATED_ROW_PITCH);
+  const measuredRef = useRef(false);
   const [pitch, setPitch] = useState(ESTIMATED_ROW_PITCH);
   const [painted, setPainted] = useState(false);
   const [shown, setShown] = useState<RowWindow>(() =>
@@ -81,10 +82,12 @@ function WindowedGrid({ rows, onEdit }: Props) {
     return () => cancelAnimationFrame(frame);
   }, []);
 
-  // Measure the real row pitch from the drawn rows, then place the window for the real view size.
+  // Measure the real row pitch from the first drawn rows (every row has the same height; each
+  // measuring forces a layout of the table), then place the window for the real view size.
   useLayoutEffect(() => {
-    const drawn = bodyRef.current?.querySelectorAll<HTMLTableRowElement>('tr[data-row]');
+    const drawn = measuredRef.current ? undefined : bodyRef.current?.querySelectorAll<HTMLTableRowElement>('tr[data-row]');
     if (drawn && drawn.length > 1) {
+      measuredRef.current = true;
       const first = drawn[0]!.getBoundingClientRect().top;
       const last = drawn[drawn.length - 1]!.getBoundingClientRect().top;
       const measured = (last - first) / (drawn.length - 1);
@@ -94,7 +97,7 @@ function WindowedGrid({ rows, onEdit }: Props) {
       }
     }
     follow();
-  }, [follow, shown]);
+  }, [follow]);
 
   useLayoutEffect(() => {
     window.addEventListener('resize', follow);
