@@ -78,7 +78,7 @@ describe('generated workbooks read by the page itself', () => {
       'shared strings: plain, rich, phonetic, empty, escapes split across runs, CR LF',
       () =>
         oneSheet(
-          row(1, ...'ABCDEFGHIJKLMN'.split('').map((c, i) => cell(`${c}1`, `<v>${i}</v>`, ' t="s"'))),
+          row(1, ...'ABCDEFGHIJKLMNOPQ'.split('').map((c, i) => cell(`${c}1`, `<v>${i}</v>`, ' t="s"'))),
           {
             sst: [
               '<t>名称</t>',
@@ -98,6 +98,9 @@ describe('generated workbooks read by the page itself', () => {
               '<r><t>甲</t></r>\n<r><t>乙</t></r><phoneticPr fontId="1"/>',
               '<t>表情😀在中间，𠀀在后</t>',
               '<r><t>😀</t></r><r><t>𝄞</t></r>',
+              // markup the codec reads even inside formatting
+              '<r><rPr><t>格式里</t></rPr><t>正文</t></r>',
+              '<r><rPr><t/><sz val="1"/></rPr><t>甲</t></r><r><rPr><b/></rPr><t>乙</t></r>',
             ],
           },
         ),
@@ -278,6 +281,7 @@ describe('workbooks the page leaves to the codec', () => {
     ['prefixed element names', () => oneSheet('').then(() => xlsxPackage({ sheets: [{ name: 'S', xml: worksheet(row(1, cell('A1', '<v>1</v>'))).replace(/<(\/?)(sheetData|row|c|v)\b/g, '<$1x:$2').replace('<worksheet ', '<worksheet xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main" ') }] }))],
     ['CDATA in an inline string', () => oneSheet(row(1, cell('A1', '<is><t><![CDATA[a<b]]></t></is>', ' t="inlineStr"')))],
     ['a shared string the table gives no text for', () => oneSheet(row(1, cell('A1', '<v>0</v>', ' t="s"')), { sst: ['<rPh sb="0" eb="1"><t>x</t></rPh>'] })],
+    ['a phonetic run never closed, which fails the codec on the whole table', () => oneSheet(row(1, cell('A1', '<v>0</v>', ' t="s"')), { sst: ['<t>甲</t>', '<r><rPr><rPh/></rPr><t>乙</t></r>'] })],
     ['a shared string index past the table', () => oneSheet(row(1, cell('A1', '<v>5</v>', ' t="s"')), { sst: ['<t>甲</t>'] })],
     ['shared strings without a table', () => oneSheet(row(1, cell('A1', '<v>0</v>', ' t="s"')))],
     ['a comment in the cell data', () => oneSheet(`<!-- 注 -->${row(1, cell('A1', '<v>1</v>'))}`)],

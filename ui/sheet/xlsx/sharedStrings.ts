@@ -265,8 +265,24 @@ function mayBeEscaped(b: Uint8Array, start: number, end: number): boolean {
   return false;
 }
 
-/** Names the codec would read as text, run or item. */
-const READ_NAMES = ['t', 'r', 'rPh', 'rPr', 'si', 'sst', 'sstItem'].map(bytesOf);
+const SST_ITEM = bytesOf('sstItem');
+
+/** Names the codec would read as text, run or item: t, r, rPh, rPr, si, sst, sstItem. */
+function isReadName(b: Uint8Array, at: number, length: number): boolean {
+  const c = b[at];
+  switch (length) {
+    case 1:
+      return c === 116 || c === 114;
+    case 2:
+      return c === 115 && b[at + 1] === 105;
+    case 3:
+      return (c === 114 && b[at + 1] === 80 && (b[at + 2] === 104 || b[at + 2] === 114)) || (c === 115 && b[at + 1] === 115 && b[at + 2] === 116);
+    case 7:
+      return startsWith(b, at, SST_ITEM);
+    default:
+      return false;
+  }
+}
 const PRESERVED_TEXT = bytesOf('<t xml:space="preserve">');
 const PHONETIC_PROPERTIES_NAME = bytesOf('phoneticPr');
 const CDATA = bytesOf('<![CDATA[');
@@ -297,7 +313,7 @@ function formattingEnd(b: Uint8Array, at: number): number {
       if (c === 58) return -1;
       if (isNameEnd(c)) break;
     }
-    if (READ_NAMES.some((name) => name.length === k - i - 1 && startsWith(b, i + 1, name))) return -1;
+    if (isReadName(b, i + 1, k - i - 1)) return -1;
     i = end;
   }
 }
