@@ -4,11 +4,11 @@ import type { WorkbookCells } from './workbookCells';
 import { assertWorkbookUnpackSize } from './workbookLimits';
 import type { WorkSlicer } from './workSlicer';
 
-/** Reads the cells of an XLSX package; undefined when the codec is to read the file instead. */
+/** Reads the cells of an XLSX package from a copy it may keep; undefined when the codec is to read the file instead. */
 export type CellReader = (bytes: Uint8Array) => Promise<WorkbookCells | undefined>;
 
 /**
- * The sheets to show for a file. XLSX packages are read by `readCells` (the worker) when it
+ * The sheets to show for a file. XLSX packages are read by `readCells` (the workers) when it
  * takes them on; everything else, and every package it leaves, by the workbook codec. A sheet
  * without rows shows one empty cell; a failure shows the single sheet holding its text.
  */

@@ -14,8 +14,8 @@ interface Answer {
 
 /**
  * Reads a package's cells in two workers at once — one reading the shared strings, one the
- * sheets and then the second half of a large shared-string table — while the page cuts the
- * strings into texts as they come, a slice at a time. Undefined when a worker leaves the file
+ * sheets and then, when the strings outweigh the sheets, the last stretch of the string table —
+ * while the page cuts the strings into texts as they come, a slice at a time. Undefined when a worker leaves the file
  * to the codec or cannot run; rejects when `signal` aborts (the workers are then stopped).
  */
 export async function readCellsInWorkers(bytes: Uint8Array, signal: AbortSignal, slicer: WorkSlicer): Promise<WorkbookCells | undefined> {
@@ -52,8 +52,11 @@ export async function readCellsInWorkers(bytes: Uint8Array, signal: AbortSignal,
     const shared = joinItems(first.items, second);
     signal.throwIfAborted();
     if (!sharedStringsHold(shared, read)) return undefined;
-    const sharedCut = [...(await first.cut), ...(await cutTexts(second && shared.tables.length > 1 ? [second.table] : [], slicer))];
-    return { ...read, shared, sharedCut: sharedCut.slice(0, shared.count) };
+    let sharedCut = await first.cut;
+    if (second && shared.tables.length > 1) sharedCut = sharedCut.concat(await cutTexts([second.table], slicer));
+    // A table never closed has no items.
+    sharedCut.length = shared.count;
+    return { ...read, shared, sharedCut };
   } catch (error) {
     if (signal.aborted) throw error;
     return undefined;

@@ -1,7 +1,7 @@
 // A worker that reads part of an XLSX package off the page's thread. Its jobs, answered in the
-// order they come: the shared strings (answering first, for a large table, with the bytes of its
-// second half to hand to the other worker), the sheets, or such a second half of shared strings.
-// A job the worker leaves to the workbook codec is answered with the reason.
+// order they come: the shared strings (answering first, when they outweigh the sheets, with the
+// bytes of the table's last stretch to hand to the other worker), the sheets, or such a last
+// stretch of shared strings. A job the worker leaves to the workbook codec is answered with the reason.
 import { sheetBuffers, tableBuffers } from './workbookCells';
 import { readItems } from './xlsx/sharedStrings';
 import { readSharedStringHalf, readSheetParts } from './xlsx/readPackage';
