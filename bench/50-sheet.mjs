@@ -13,6 +13,8 @@ const work = path.join(process.env.QL_BENCH_WORK, 'sheet');
 const dist = path.join(build, 'ui', 'dist');
 const profile = `file://${work}/lo-profile`;
 const ROUNDS = 3;
+/** Opens per target row: the machine is shared and noisy, and an open is cheap beside LibreOffice's convert. */
+const TARGET_OPENS = 5;
 const requireUi = createRequire(path.join(root, 'ui', 'package.json'));
 const { chromium } = requireUi('playwright-core');
 const XLSX = requireUi('@e965/xlsx');
@@ -100,15 +102,15 @@ async function openInPage(browser, url, file) {
 }
 
 /** Median open time and the longest task seen over all rounds. */
-async function openRounds(browser, url, file, keepLast = false) {
+async function openRounds(browser, url, file, keepLast = false, rounds = ROUNDS) {
   const paints = [];
   let longest = 0;
   let kept;
-  for (let i = 0; i < ROUNDS; i++) {
+  for (let i = 0; i < rounds; i++) {
     const { page, paintMs, longestTask } = await openInPage(browser, url, file);
     paints.push(paintMs);
     longest = Math.max(longest, longestTask);
-    if (keepLast && i === ROUNDS - 1) kept = page;
+    if (keepLast && i === rounds - 1) kept = page;
     else await page.close();
   }
   return { paintMs: median(paints), longest, page: kept };
@@ -158,14 +160,14 @@ try {
   // LibreOffice's first start creates its profile: not part of any figure.
   await soffice('--convert-to', 'csv', '--outdir', path.join(work, 'csv'), await makeWorkbook(1, 1));
 
-  console.log('target: open → grid painted (median of 3) beside LibreOffice --convert-to csv of the same file (median of 3)');
+  console.log(`target: open → grid painted (median of ${TARGET_OPENS}) beside LibreOffice --convert-to csv of the same file (median of ${ROUNDS})`);
   console.log('file                                  size      ours      LibreOffice  ratio   longest task while loading');
   const targets = [
     ['100,000 × 20 (shared strings, numbers, booleans)', await makeWorkbook(100_000, 20), '≤ 1.5 s, ≤ 1/5'],
     ['LibreOffice-written, 20,000 × 20', await libreOfficeWorkbook(20_000, 20), '≤ 0.6 s'],
   ];
   for (const [label, file, goal] of targets) {
-    const ours = await openRounds(browser, url, file);
+    const ours = await openRounds(browser, url, file, false, TARGET_OPENS);
     const theirs = await libreOfficeMs(file);
     const size = (await readFile(file)).length;
     console.log(
