@@ -1,51 +1,69 @@
-// Driven by bench/50-sheet. Inputs are generated with the codec into $QL_BENCH_WORK/sheet.
-import { spawn } from 'node:child_process';
-import { mkdir, readFile, writeFile } from 'node:fs/promises';
+// Driven by bench/50-sheet. Inputs are generated with the codec (and converted by LibreOffice)
+// into $QL_BENCH_WORK/sheet.
+import { execFile, spawn } from 'node:child_process';
+import { mkdir, readFile, rm, writeFile } from 'node:fs/promises';
 import { createRequire } from 'node:module';
 import path from 'node:path';
+import { promisify } from 'node:util';
 
+const run = promisify(execFile);
 const root = process.env.QL_ROOT;
 const build = process.env.QL_BUILD_DIR;
 const work = path.join(process.env.QL_BENCH_WORK, 'sheet');
 const dist = path.join(build, 'ui', 'dist');
+const profile = `file://${work}/lo-profile`;
 const ROUNDS = 3;
+/** Opens per target row: the machine is shared and noisy, and an open is cheap beside LibreOffice's convert. */
+const TARGET_OPENS = 5;
 const requireUi = createRequire(path.join(root, 'ui', 'package.json'));
 const { chromium } = requireUi('playwright-core');
 const XLSX = requireUi('@e965/xlsx');
 
-const SIZES = [
-  [500, 10], // the largest sheet still drawn in full
-  [5_000, 20],
-  [10_000, 10],
-  [100_000, 20],
-];
-
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const ms = (x) => `${x.toFixed(0)} ms`;
+const seconds = (x) => `${(x / 1000).toFixed(2)} s`;
 const mib = (x) => `${(x / 1048576).toFixed(1)} MiB`;
 
-/** Numbers and short Chinese texts in alternate columns. */
+const made = new Map();
+
+/** Numbers, short Chinese texts (shared strings) and booleans in a repeating pattern of columns. */
 async function makeWorkbook(rows, cols) {
   const file = path.join(work, `grid-${rows}x${cols}.xlsx`);
+  if (made.has(file)) return file;
+  made.set(file, true);
   const aoa = [];
   for (let r = 0; r < rows; r++) {
     const row = [];
-    for (let c = 0; c < cols; c++) row.push(c % 2 === 0 ? r * cols + c + 0.25 : `文本${r}-${c}`);
+    for (let c = 0; c < cols; c++) {
+      const k = c % 5;
+      row.push(k === 0 || k === 2 ? r * cols + c + 0.25 : k === 4 ? (r + c) % 3 === 0 : `文本${r}-${c}`);
+    }
     aoa.push(row);
   }
   const workbook = XLSX.utils.book_new();
   XLSX.utils.book_append_sheet(workbook, XLSX.utils.aoa_to_sheet(aoa), '数据');
-  await writeFile(file, XLSX.write(workbook, { type: 'buffer', bookType: 'xlsx', compression: true }));
+  await writeFile(file, XLSX.write(workbook, { type: 'buffer', bookType: 'xlsx', compression: true, bookSST: true }));
   return file;
 }
 
-/** What the view does before drawing: codec read (dense) and conversion to rows. */
-function readMs(bytes) {
+async function soffice(...args) {
+  await run('soffice', ['--headless', `-env:UserInstallation=${profile}`, ...args], { timeout: 600_000 });
+}
+
+/** The same grid as LibreOffice writes it. */
+async function libreOfficeWorkbook(rows, cols) {
+  const source = await makeWorkbook(rows, cols);
+  const outdir = path.join(work, 'lo');
+  await soffice('--convert-to', 'xlsx:Calc MS Excel 2007 XML', '--outdir', outdir, source);
+  return path.join(outdir, path.basename(source));
+}
+
+/** LibreOffice reading the same file: its CSV export, median of ROUNDS. */
+async function libreOfficeMs(file) {
   const times = [];
   for (let i = 0; i < ROUNDS; i++) {
     const t0 = performance.now();
-    const workbook = XLSX.read(bytes, { dense: true, cellText: false });
-    for (const name of workbook.SheetNames) XLSX.utils.sheet_to_json(workbook.Sheets[name], { header: 1, defval: '', blankrows: true });
+    await soffice('--convert-to', 'csv', '--outdir', path.join(work, 'csv'), file);
     times.push(performance.now() - t0);
   }
   return median(times);
@@ -56,19 +74,46 @@ function servePage(port) {
   return new Promise((resolve) => server.stdout.once('data', () => resolve(server)));
 }
 
+/**
+ * Choice → first grid painted, and the longest main-thread task in between (Chromium's long
+ * task entries: tasks of 50 ms and more; 0 when there was none).
+ */
 async function openInPage(browser, url, file) {
   const page = await browser.newPage({ viewport: { width: 1200, height: 800 } });
   await page.goto(url);
   await page.getByText('青岚办公 · 轻量全格式读改').first().waitFor();
+  await page.evaluate(() => {
+    window.__longestTask = 0;
+    new PerformanceObserver((list) => {
+      for (const entry of list.getEntries()) window.__longestTask = Math.max(window.__longestTask, entry.duration);
+    }).observe({ type: 'longtask' });
+  });
   const chooser = page.waitForEvent('filechooser');
   await page.getByRole('button', { name: '打开文件' }).first().click();
   // Chosen by path: handing the bytes over the DevTools connection would add seconds for the
   // large files and measure the harness rather than the view.
   const t0 = performance.now();
   await (await chooser).setFiles(file);
-  await page.waitForFunction(() => document.querySelector('[data-grid-area] input') !== null, null, { polling: 'raf', timeout: 120_000 });
+  await page.waitForFunction(() => document.querySelector('[data-grid-area] input') !== null, null, { polling: 'raf', timeout: 300_000 });
   await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
-  return { page, paintMs: performance.now() - t0 };
+  const paintMs = performance.now() - t0;
+  const longestTask = await page.evaluate(() => window.__longestTask);
+  return { page, paintMs, longestTask };
+}
+
+/** Median open time and the longest task seen over all rounds. */
+async function openRounds(browser, url, file, keepLast = false, rounds = ROUNDS) {
+  const paints = [];
+  let longest = 0;
+  let kept;
+  for (let i = 0; i < rounds; i++) {
+    const { page, paintMs, longestTask } = await openInPage(browser, url, file);
+    paints.push(paintMs);
+    longest = Math.max(longest, longestTask);
+    if (keepLast && i === rounds - 1) kept = page;
+    else await page.close();
+  }
+  return { paintMs: median(paints), longest, page: kept };
 }
 
 async function heap(page) {
@@ -98,34 +143,51 @@ async function scrollGaps(page) {
     await frame();
     const jump = performance.now() - t0;
     gaps.sort((a, b) => a - b);
-    return { max: gaps[gaps.length - 1], p95: gaps[Math.floor(gaps.length * 0.95)], jump, height: area.scrollHeight };
+    return { max: gaps[gaps.length - 1], p95: gaps[Math.floor(gaps.length * 0.95)], jump };
   });
 }
 
+await rm(work, { recursive: true, force: true });
 await mkdir(work, { recursive: true });
 const port = 20000 + Math.floor(Math.random() * 20000);
 const server = await servePage(port);
+const url = `http://127.0.0.1:${port}/index.html`;
 const browser = await chromium.launch({
   executablePath: '/usr/bin/chromium',
   args: ['--headless', '--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update', '--disable-sync'],
 });
 try {
-  console.log('rows × cols      file      read (node)  open→grid painted (median of 3)  JS heap  DOM nodes  scroll frame gap max / p95  jump');
-  for (const [rows, cols] of SIZES) {
-    const file = await makeWorkbook(rows, cols);
-    const bytes = await readFile(file);
-    const read = readMs(bytes);
-    const paints = [];
-    let figures;
-    for (let i = 0; i < ROUNDS; i++) {
-      const { page, paintMs } = await openInPage(browser, `http://127.0.0.1:${port}/index.html`, file);
-      paints.push(paintMs);
-      if (i === ROUNDS - 1) figures = { ...(await heap(page)), ...(await scrollGaps(page)) };
-      await page.close();
-    }
+  // LibreOffice's first start creates its profile: not part of any figure.
+  await soffice('--convert-to', 'csv', '--outdir', path.join(work, 'csv'), await makeWorkbook(1, 1));
+
+  console.log(`target: open → grid painted (median of ${TARGET_OPENS}) beside LibreOffice --convert-to csv of the same file (median of ${ROUNDS})`);
+  console.log('file                                  size      ours      LibreOffice  ratio   longest task while loading');
+  const targets = [
+    ['100,000 × 20 (shared strings, numbers, booleans)', await makeWorkbook(100_000, 20), '≤ 1.5 s, ≤ 1/5'],
+    ['LibreOffice-written, 20,000 × 20', await libreOfficeWorkbook(20_000, 20), '≤ 0.6 s'],
+  ];
+  for (const [label, file, goal] of targets) {
+    const ours = await openRounds(browser, url, file, false, TARGET_OPENS);
+    const theirs = await libreOfficeMs(file);
+    const size = (await readFile(file)).length;
     console.log(
-      `${`${rows} × ${cols}`.padEnd(16)} ${mib(bytes.length).padStart(9)}  ${ms(read).padStart(9)}  ${ms(median(paints)).padStart(12)}` +
-        `                     ${mib(figures.used).padStart(9)}  ${String(figures.nodes).padStart(8)}  ${ms(figures.max).padStart(8)} / ${ms(figures.p95)}  ${ms(figures.jump)}`,
+      `${label.padEnd(36)} ${mib(size).padStart(9)}  ${seconds(ours.paintMs).padStart(8)}  ${seconds(theirs).padStart(11)}  ${(ours.paintMs / theirs).toFixed(2).padStart(5)}   ${ms(ours.longest).padStart(6)}   (target ${goal})`,
+    );
+  }
+
+  console.log('\nrows × cols      file      open → grid painted  JS heap  DOM nodes  scroll frame gap max / p95  jump');
+  for (const [rows, cols] of [
+    [500, 10], // the largest sheet still drawn in full
+    [10_000, 10],
+    [100_000, 20],
+  ]) {
+    const file = await makeWorkbook(rows, cols);
+    const { paintMs, page } = await openRounds(browser, url, file, true);
+    const figures = { ...(await heap(page)), ...(await scrollGaps(page)) };
+    await page.close();
+    console.log(
+      `${`${rows} × ${cols}`.padEnd(16)} ${mib((await readFile(file)).length).padStart(9)}  ${ms(paintMs).padStart(12)}       ` +
+        `${mib(figures.used).padStart(9)}  ${String(figures.nodes).padStart(8)}  ${ms(figures.max).padStart(8)} / ${ms(figures.p95)}  ${ms(figures.jump)}`,
     );
   }
 } finally {

@@ -153,3 +153,24 @@ test('a large sheet draws the rows in view with their own numbers, and edits dee
   expect(back[499]).toEqual([4990, 4991, 4992, '深处', 700, 4995, 4996, 4997, 4998, 4999]);
   expect(back[999]![9]).toBe(9999);
 });
+
+test('a workbook whose shared strings outweigh its sheet is read by both workers and shows every text in its place', async ({ page }) => {
+  // Long unique texts make a shared-string table of some 12 MB beside a small sheet, so its last stretch is read by the other worker.
+  const text = (r: number) => `第${r}行` + '青岚办公的长文本'.repeat(25);
+  const rows = Array.from({ length: 20_000 }, (_, r) => [text(r + 1), r + 1]);
+  const workbook = utils.book_new();
+  utils.book_append_sheet(workbook, utils.aoa_to_sheet(rows), '长文本');
+  const bytes = new Uint8Array(write(workbook, { type: 'array', bookType: 'xlsx', bookSST: true, compression: true }));
+  await openFile(page, { name: 'texts.xlsx', bytes });
+  await expect(cellInputs(page).first()).toHaveValue(text(1));
+  await expect(page.getByText('解析中…')).toHaveCount(0);
+
+  const area = page.locator('[data-grid-area]');
+  for (const share of [0.5, 0.9, 1]) {
+    await area.evaluate((a, s) => (a.scrollTop = (a.scrollHeight - a.clientHeight) * s), share);
+    const last = Math.min(20_000, Math.ceil(20_000 * share));
+    const row = page.locator('[data-grid-area] tr[data-row]').filter({ has: page.getByRole('cell', { name: String(last), exact: true }) });
+    await expect(row.locator('input').first()).toHaveValue(text(last));
+    await expect(row.locator('input').nth(1)).toHaveValue(String(last));
+  }
+});

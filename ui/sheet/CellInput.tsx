@@ -2,13 +2,16 @@ import { useState } from 'react';
 import type { CellValue } from './cellValue';
 import { textOfValue } from './cellValue';
 
+// Single longhands where they give the same look as the shorthands (no border, transparent
+// background, no focus outline): a large sheet draws hundreds of these inputs at once, and every
+// shorthand is parsed and spread over its longhands once per input.
 const INPUT_STYLE = {
   width: '100%',
-  border: 'none',
-  background: 'transparent',
+  borderStyle: 'none',
+  backgroundColor: 'transparent',
   color: 'inherit',
   font: 'inherit',
-  outline: 'none',
+  outlineStyle: 'none',
   padding: '4px 6px',
 } as const;
 

@@ -1,4 +1,4 @@
-import { useCallback, useLayoutEffect, useRef, useState } from 'react';
+import { useCallback, useEffect, useLayoutEffect, useRef, useState } from 'react';
 import type { CellValue } from './cellValue';
 import { GridRow } from './GridRow';
 import { rowWindow, type RowWindow } from './gridWindow';
@@ -57,25 +57,37 @@ export function SheetGrid({ rows, onEdit }: Props) {
 /**
  * The same table for a large sheet: rows out of view are replaced by two spacer rows of their
  * height, so the row numbers, the look and the scrolling range are those of the full table.
+ * The first paint draws only the rows in view; the margin around them follows right after.
  */
 function WindowedGrid({ rows, onEdit }: Props) {
   const areaRef = useRef<HTMLDivElement>(null);
   const bodyRef = useRef<HTMLTableSectionElement>(null);
   const pitchRef = useRef(ESTIMATED_ROW_PITCH);
+  const measuredRef = useRef(false);
   const [pitch, setPitch] = useState(ESTIMATED_ROW_PITCH);
-  const [shown, setShown] = useState<RowWindow>(() => rowWindow(0, 0, GRID_PADDING, ESTIMATED_ROW_PITCH, rows.length));
+  const [painted, setPainted] = useState(false);
+  const [shown, setShown] = useState<RowWindow>(() =>
+    rowWindow(0, window.innerHeight, GRID_PADDING, ESTIMATED_ROW_PITCH, rows.length, true),
+  );
 
   const follow = useCallback(() => {
     const area = areaRef.current;
     if (!area) return;
-    const next = rowWindow(area.scrollTop, area.clientHeight, GRID_PADDING, pitchRef.current, rows.length);
+    const next = rowWindow(area.scrollTop, area.clientHeight, GRID_PADDING, pitchRef.current, rows.length, !painted);
     setShown((prev) => (prev.start === next.start && prev.end === next.end ? prev : next));
-  }, [rows.length]);
+  }, [rows.length, painted]);
 
-  // Measure the real row pitch from the drawn rows, then place the window for the real view size.
+  useEffect(() => {
+    const frame = requestAnimationFrame(() => setTimeout(() => setPainted(true), 0));
+    return () => cancelAnimationFrame(frame);
+  }, []);
+
+  // Measure the real row pitch from the first drawn rows (every row has the same height; each
+  // measuring forces a layout of the table), then place the window for the real view size.
   useLayoutEffect(() => {
-    const drawn = bodyRef.current?.querySelectorAll<HTMLTableRowElement>('tr[data-row]');
+    const drawn = measuredRef.current ? undefined : bodyRef.current?.querySelectorAll<HTMLTableRowElement>('tr[data-row]');
     if (drawn && drawn.length > 1) {
+      measuredRef.current = true;
       const first = drawn[0]!.getBoundingClientRect().top;
       const last = drawn[drawn.length - 1]!.getBoundingClientRect().top;
       const measured = (last - first) / (drawn.length - 1);
@@ -85,7 +97,7 @@ function WindowedGrid({ rows, onEdit }: Props) {
       }
     }
     follow();
-  }, [follow, shown]);
+  }, [follow]);
 
   useLayoutEffect(() => {
     window.addEventListener('resize', follow);

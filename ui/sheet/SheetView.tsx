@@ -4,21 +4,17 @@ import { saveDownload } from '../frame/fileIntake';
 import type { ViewerProps } from '../frame/viewerProps';
 import type { SheetData } from './cellValue';
 import { valueFromText } from './cellValue';
-import { sheetsForFile } from './readWorkbook';
+import { loadSheets } from './loadSheets';
+import { readCellsInWorkers } from './readInWorker';
 import { SheetGrid } from './SheetGrid';
 import { withCellValue } from './sheetEdits';
 import { SheetSwitcher } from './SheetSwitcher';
-import { writeWorkbook } from './writeWorkbook';
+import { pageSlicer } from './workSlicer';
 import { VIEW_TOOLBAR_STYLE } from '../frame/viewStyles';
 
 const VIEW_STYLE = { height: '100%', display: 'flex', flexDirection: 'column' } as const;
 
 const LOADING_STYLE = { fontSize: 12, color: 'var(--muted-fg)' } as const;
-
-/** Resolves after the browser has painted what is on screen now, before a long synchronous step. */
-function afterPaint(): Promise<void> {
-  return new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
-}
 
 /** A workbook as one editable grid per sheet, saved whole as an XLSX package under the opened name. */
 export function SheetView({ file }: ViewerProps) {
@@ -28,15 +24,14 @@ export function SheetView({ file }: ViewerProps) {
   const [saving, setSaving] = useState(false);
 
   useEffect(() => {
-    let current = true;
-    afterPaint().then(() => {
-      if (!current) return;
-      setSheets(sheetsForFile(file.buffer));
+    const reading = new AbortController();
+    const slicer = pageSlicer();
+    loadSheets(file.buffer, (bytes) => readCellsInWorkers(bytes, reading.signal, slicer), slicer).then((read) => {
+      if (reading.signal.aborted) return;
+      setSheets(read);
       setLoading(false);
     });
-    return () => {
-      current = false;
-    };
+    return () => reading.abort();
   }, [file]);
 
   const editCell = useCallback(
@@ -48,7 +43,8 @@ export function SheetView({ file }: ViewerProps) {
   const save = async () => {
     setSaving(true);
     try {
-      await afterPaint();
+      // The codec writes in one step: the disabled button is painted first.
+      const [{ writeWorkbook }] = await Promise.all([import('./writeWorkbook'), pageSlicer().beforeLongStep()]);
       await saveDownload(file.name, writeWorkbook(sheets));
     } catch {
       // A refused workbook ends the save without a download; the edits stay as they are.

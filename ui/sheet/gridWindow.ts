@@ -12,6 +12,7 @@ export const WINDOW_STEP_ROWS = 20;
 /**
  * The rows to draw for a view of `viewHeight` pixels scrolled to `scrollTop`, with every row
  * `pitch` pixels high and the first row starting `offset` pixels into the scrolled content.
+ * `seenOnly` leaves out the margin and the snapping: the least that fills the view.
  */
 export function rowWindow(
   scrollTop: number,
@@ -19,11 +20,14 @@ export function rowWindow(
   offset: number,
   pitch: number,
   rowCount: number,
+  seenOnly = false,
 ): RowWindow {
   const top = Math.max(0, scrollTop - offset);
   const firstSeen = Math.floor(top / pitch);
   const lastSeen = Math.ceil((top + viewHeight) / pitch);
-  const start = Math.floor(Math.max(0, firstSeen - WINDOW_MARGIN_ROWS) / WINDOW_STEP_ROWS) * WINDOW_STEP_ROWS;
-  const end = Math.ceil((lastSeen + WINDOW_MARGIN_ROWS) / WINDOW_STEP_ROWS) * WINDOW_STEP_ROWS;
+  const margin = seenOnly ? 0 : WINDOW_MARGIN_ROWS;
+  const step = seenOnly ? 1 : WINDOW_STEP_ROWS;
+  const start = Math.floor(Math.max(0, firstSeen - margin) / step) * step;
+  const end = Math.ceil((lastSeen + margin) / step) * step;
   return { start: Math.min(start, rowCount), end: Math.min(end, rowCount) };
 }

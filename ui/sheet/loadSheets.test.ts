@@ -1,7 +1,9 @@
 import { read, utils } from '@e965/xlsx';
 import { describe, expect, it } from 'vitest';
-import { readWorkbook, sheetsForFile } from './readWorkbook';
-import { fixtureBytes, xlsxWithDimension } from './testWorkbooks';
+import { readWorkbook } from './readWorkbook';
+import { bufferOf, fixtureBytes, sheetsFor, xlsxWithDimension } from './testWorkbooks';
+import { UNSLICED } from './workSlicer';
+import { loadSheets } from './loadSheets';
 
 const LONG_NAME = 'ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcd';
 
@@ -14,17 +16,13 @@ const SUMMARY_ROWS = [
   [-1.5, false, '隐藏行'],
 ];
 
-function bufferOf(bytes: Uint8Array): ArrayBuffer {
-  return bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength) as ArrayBuffer;
-}
-
-describe('sheetsForFile on workbooks written by LibreOffice', () => {
+describe('loadSheets on workbooks written by LibreOffice', () => {
   it.each([
     // The XLSX writer cut the long name itself; the 97-2003 format keeps all 40 characters.
     ['workbook.xlsx', LONG_NAME.slice(0, 31)],
     ['workbook.xls', LONG_NAME],
-  ])('%s gives every sheet in order, with stored values from the used range', (fixture, longName) => {
-    expect(sheetsForFile(bufferOf(fixtureBytes(fixture)))).toStrictEqual([
+  ])('%s gives every sheet in order, with stored values from the used range', async (fixture, longName) => {
+    expect(await sheetsFor(fixtureBytes(fixture))).toStrictEqual([
       { name: '汇总', rows: SUMMARY_ROWS },
       { name: longName, rows: [['长名']] },
       // Used range C3:D4, shown from its top-left cell.
@@ -47,18 +45,21 @@ describe('sheetsForFile on workbooks written by LibreOffice', () => {
   });
 });
 
-describe('sheetsForFile on content the codec refuses', () => {
+describe('loadSheets on content the codec refuses', () => {
   it.each([
     ['png-image.xlsx', '解析失败：PNG Image File is not a spreadsheet'],
     ['password.xls', '解析失败：File is password-protected'],
-  ])('%s gives the single sheet "Sheet1" holding the failure', (fixture, text) => {
-    expect(sheetsForFile(bufferOf(fixtureBytes(fixture)))).toStrictEqual([{ name: 'Sheet1', rows: [[text]] }]);
+  ])('%s gives the single sheet "Sheet1" holding the failure', async (fixture, text) => {
+    expect(await sheetsFor(fixtureBytes(fixture))).toStrictEqual([{ name: 'Sheet1', rows: [[text]] }]);
   });
 
-  it('leaves the opened buffer untouched', () => {
+  it('leaves the opened buffer untouched', async () => {
     const bytes = fixtureBytes('workbook.xlsx');
     const buffer = bufferOf(bytes);
-    sheetsForFile(buffer);
+    await loadSheets(buffer, async (copy) => {
+      copy.fill(0);
+      return undefined;
+    }, UNSLICED);
     expect(new Uint8Array(buffer)).toStrictEqual(bytes);
   });
 });
@@ -66,22 +67,22 @@ describe('sheetsForFile on content the codec refuses', () => {
 describe('declared ranges far larger than the cells', () => {
   it('shows the part of a whole-sheet range that holds cells', async () => {
     const bytes = await xlsxWithDimension({ B2: 7, C4: 8 }, 'A1:XFD1048576');
-    expect(readWorkbook(bytes)).toStrictEqual([{ name: 'S', rows: [[7, ''], ['', ''], ['', 8]] }]);
+    expect(await sheetsFor(bytes)).toStrictEqual([{ name: 'S', rows: [[7, ''], ['', ''], ['', 8]] }]);
   });
 
   it('keeps a modest declared range, blank edges included', async () => {
     const bytes = await xlsxWithDimension({ B2: 7 }, 'A1:C3');
-    expect(readWorkbook(bytes)[0]!.rows).toStrictEqual([['', '', ''], ['', 7, ''], ['', '', '']]);
+    expect((await sheetsFor(bytes))[0]!.rows).toStrictEqual([['', '', ''], ['', 7, ''], ['', '', '']]);
   });
 
   it.each(['A0:B2', 'nonsense'])('lets the cells decide when the declared range %j cannot be decoded', async (dimension) => {
     const bytes = await xlsxWithDimension({ B2: 7, C3: 8 }, dimension);
-    expect(readWorkbook(bytes)[0]!.rows).toStrictEqual([[7, ''], ['', 8]]);
+    expect((await sheetsFor(bytes))[0]!.rows).toStrictEqual([[7, ''], ['', 8]]);
   });
 
   it('refuses cells spread over more positions than a grid can hold', async () => {
     const bytes = await xlsxWithDimension({ A1: 1, XFD1048576: 2 }, 'A1:XFD1048576');
-    const [failed] = sheetsForFile(bufferOf(bytes));
+    const [failed] = await sheetsFor(bytes);
     expect(failed!.rows[0]![0]).toMatch(/^解析失败：工作表「S」过大/);
   });
 });
@@ -101,7 +102,7 @@ describe('packages that unpack beyond what can be held', () => {
       }
     }
     expect(patched).toBe(1);
-    expect(sheetsForFile(bufferOf(bytes))).toStrictEqual([
+    expect(await sheetsFor(bytes)).toStrictEqual([
       { name: 'Sheet1', rows: [['解析失败：工作簿解压后超过 512 MB，已停止读取']] },
     ]);
   });

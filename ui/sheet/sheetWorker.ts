@@ -1,0 +1,33 @@
+// A worker that reads part of an XLSX package off the page's thread. Its jobs, answered in the
+// order they come: the shared strings (answering first, when they outweigh the sheets, with the
+// bytes of the table's last stretch to hand to the other worker), the sheets, or such a last
+// stretch of shared strings. A job the worker leaves to the workbook codec is answered with the reason.
+import { sheetBuffers, tableBuffers } from './workbookCells';
+import { readItems } from './xlsx/sharedStrings';
+import { readSharedStringHalf, readSheetParts } from './xlsx/readPackage';
+
+export type WorkerJob = { strings: ArrayBuffer } | { sheets: ArrayBuffer } | { tail: ArrayBuffer };
+
+const scope = self as unknown as {
+  onmessage: ((event: MessageEvent<WorkerJob>) => void) | null;
+  postMessage(message: unknown, transfer?: Transferable[]): void;
+};
+
+let jobs: Promise<void> = Promise.resolve();
+
+scope.onmessage = ({ data }) => {
+  jobs = jobs.then(() => run(data)).catch((error: unknown) => scope.postMessage({ left: error instanceof Error ? error.message : String(error) }));
+};
+
+async function run(job: WorkerJob): Promise<void> {
+  if ('strings' in job) {
+    const items = await readSharedStringHalf(new Uint8Array(job.strings), (tail) => scope.postMessage({ tail: tail.buffer }, [tail.buffer]));
+    scope.postMessage({ items: items ?? null }, items ? tableBuffers(items.table) : []);
+  } else if ('sheets' in job) {
+    const read = await readSheetParts(new Uint8Array(job.sheets));
+    scope.postMessage({ read }, sheetBuffers(read));
+  } else {
+    const items = readItems(new Uint8Array(job.tail), 0);
+    scope.postMessage({ tailItems: items }, tableBuffers(items.table));
+  }
+}

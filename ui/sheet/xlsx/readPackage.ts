@@ -1,0 +1,64 @@
+import { sharedStringsHold, type SharedTexts, type SheetsRead, type WorkbookCells } from '../workbookCells';
+import { packageLayout } from './packageLayout';
+import { itemStretches, readItems, readSharedStrings, type ItemsRead } from './sharedStrings';
+import { readSheetCells } from './sheetCells';
+import { TextTableBuilder } from './textTable';
+import { unusual } from './unusual';
+import { ZipPackage } from './zipPackage';
+
+/*
+ * Reading an XLSX package so as to give exactly the values the workbook codec would give. The
+ * shared strings and the sheets are read apart (by two workers, at the same time) and joined.
+ * Each step throws UnusualWorkbook for a package outside the common shape or a damaged one:
+ * the codec then reads the file (and says what it says of it).
+ */
+
+/** The shared-string table; empty when the package has none. */
+async function readSharedStringPart(bytes: Uint8Array): Promise<SharedTexts> {
+  const pkg = new ZipPackage(bytes);
+  const layout = await packageLayout(pkg);
+  if (!layout.sharedStrings) return { tables: [], count: 0, usable: true };
+  return readSharedStrings(await pkg.unpack(layout.sharedStrings));
+}
+
+/**
+ * The shared strings, read by the worker that does not read the sheets. When they outweigh the
+ * sheets, `handOver` gets the bytes of the table's last stretch (to be read by the other worker,
+ * with `readItems(tail, 0)`, once it is done with the sheets) before this reads the rest, so that
+ * both finish at about the same time. Undefined when the package has no table.
+ */
+export async function readSharedStringHalf(bytes: Uint8Array, handOver: (tail: Uint8Array) => void): Promise<ItemsRead | undefined> {
+  const pkg = new ZipPackage(bytes);
+  const layout = await packageLayout(pkg);
+  if (!layout.sharedStrings) return undefined;
+  const part = await pkg.unpack(layout.sharedStrings);
+  // Measured in Chromium: reading costs about the same per byte of either part, and this worker
+  // has also unpacked its part, which costs about 0.3 of reading it.
+  const sheetBytes = layout.sheets.reduce((sum, sheet) => sum + pkg.sizeOf(sheet.path), 0);
+  const { start, split } = itemStretches(part, (1.3 * part.length - sheetBytes) / 2);
+  if (start < 0) return undefined;
+  if (split < 0) return readItems(part, start);
+  handOver(part.slice(split));
+  return readItems(part, start, split);
+}
+
+/** Every sheet's cells, in workbook order. */
+export async function readSheetParts(bytes: Uint8Array): Promise<SheetsRead> {
+  const pkg = new ZipPackage(bytes);
+  const layout = await packageLayout(pkg);
+  const texts = new TextTableBuilder();
+  const sheets = [];
+  for (const part of layout.sheets) sheets.push(readSheetCells(part.name, await pkg.unpack(part.path), { texts }));
+  return { sheets, texts: texts.finish() };
+}
+
+/** The two reads together; unusual when a cell names a shared string the table does not give as the codec would. */
+function joinParts(shared: SharedTexts, read: SheetsRead): WorkbookCells {
+  if (!sharedStringsHold(shared, read)) unusual('a shared string the table does not hold');
+  return { ...read, shared };
+}
+
+/** Both reads in this thread. */
+export async function readPackageCells(bytes: Uint8Array): Promise<WorkbookCells> {
+  return joinParts(await readSharedStringPart(bytes), await readSheetParts(bytes));
+}
