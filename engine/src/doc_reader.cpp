@@ -90,7 +90,7 @@ std::vector<DocBlock> readDoc(std::span<const std::uint8_t> bytes) {
   // holds has no place in the text.
   std::vector<PlacedRun> placed;
   const auto place = [&](const ParagraphRun& run) {
-    if (map.empty()) throw ReadError("段落位置无法对应正文：缺少片段表");
+    if (!pieces) throw ReadError("段落位置无法对应正文：缺少片段表");
     if (const auto end = map.positionAfter(run.fcB)) placed.push_back({*end, run.fInTable, run.fTtp});
     return true;
   };

@@ -169,6 +169,11 @@ TEST(ReadDoc, UnusableClxFallsBackAndRunsThenFail) {
   EXPECT_EQ(errorOf(packWord(s)), "段落位置无法对应正文：缺少片段表");
   put32(s.wordDocument, 262, 0);  // and without runs the fallback text is read
   EXPECT_EQ(ql::readDoc(packWord(s)), std::vector{P(u"text")});
+
+  // A piece table whose pieces hold no text is still a piece table: no text, no error.
+  s = buildWordStreams({{{u"text\r", false}}, {}});
+  put32(s.table, 6 + 4 + 4, 0);  // cps 0, 0
+  EXPECT_EQ(ql::readDoc(packWord(s)), std::vector<DocBlock>{});
 }
 
 TEST(ReadDoc, PapxWithNoBytesDropsItsParagraph) {
