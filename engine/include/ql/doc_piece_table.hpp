@@ -30,7 +30,6 @@ struct PieceMapEntry {
   std::uint32_t per = 1;       // bytes per character
   std::uint64_t strStart = 0;  // where it begins in the document text
   std::uint64_t length = 0;    // characters it put into the document text
-  bool operator==(const PieceMapEntry&) const = default;
 };
 
 // Stream offsets to text positions through the piece whose bytes hold the
