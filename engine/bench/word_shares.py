@@ -45,7 +45,8 @@ for arg in args:
         name, anchor = 'antiword', run(['antiword', '-w', '0', path])
     label = os.path.basename(path)
     if ours is None or anchor is None:
-        print(f"{label:34} {name:9} {'(failed: ' + ('qlextract' if ours is None else name) + ')':>31}")
+        failed = 'both refuse it' if ours is None and anchor is None else 'failed: ' + ('qlextract' if ours is None else name)
+        print(f"{label:34} {name:9} {'(' + failed + ')':>31}")
         continue
     a, q = words(anchor), words(ours)
     found = sum((a & q).values())

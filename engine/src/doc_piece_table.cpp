@@ -84,6 +84,12 @@ std::optional<std::uint64_t> PieceMap::positionAfter(std::uint32_t offset) const
   return p->strStart + (offset - p->fc) / p->per;
 }
 
+std::optional<std::uint64_t> PieceMap::startInOnePiece(std::uint32_t from, std::uint32_t to) const {
+  const PieceMapEntry* p = from < to ? holding(from) : nullptr;
+  if (p == nullptr || to - p->fc > p->per * p->length) return std::nullopt;
+  return p->strStart + (from - p->fc) / p->per;
+}
+
 PieceMap buildPieceText(const PieceTable& table, DocumentText& text) {
   // Pieces past the table stream's end (PieceTable::zeroPieces) hold no text.
   std::vector<PieceMapEntry> entries;

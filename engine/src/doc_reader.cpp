@@ -24,17 +24,22 @@ constexpr std::uint16_t kEncrypted = 0x0100;
 // and runs that overlap cannot multiply a small file into gigabytes.
 std::size_t decodeBudget(std::size_t fileSize) { return 4 * fileSize + (std::size_t{1} << 20); }
 
-// A paragraph run placed in the document text: where its paragraph mark ends.
+constexpr std::uint64_t kNoStart = ~std::uint64_t{0};
+
+// A paragraph run placed in the document text: where its paragraph mark ends,
+// and where its first character lies when one piece holds all of its bytes.
 struct PlacedRun {
   std::uint64_t end = 0;
+  std::uint64_t start = kNoStart;
   bool fInTable = false;
   bool fTtp = false;
 };
 
 // The paragraphs in text order, each taking the text after the paragraph before
 // it: with fast save one paragraph's text may lie in several pieces stored apart,
-// which its run's byte range cannot name. A paragraph mark in that stretch whose
-// run has no place still ends a paragraph, so its text is never glued to this one.
+// which its run's byte range cannot name. Unless that stretch is the run's own
+// bytes, a paragraph mark in it whose run has no place still ends a paragraph,
+// so its text is never glued to this one.
 std::vector<DocBlock> assembleInTextOrder(const DocumentText& text, std::vector<PlacedRun> placed, std::size_t budget) {
   std::stable_sort(placed.begin(), placed.end(), [](const PlacedRun& a, const PlacedRun& b) { return a.end < b.end; });
   BlockAssembler assembler;
@@ -45,11 +50,11 @@ std::vector<DocBlock> assembleInTextOrder(const DocumentText& text, std::vector<
     if (run.end > previous) {
       if (!text.decode(previous, run.end, x, budget)) break;  // past the budget the reading stops
       budget -= x.size();
-      previous = run.end;
-      if (x.size() >= 2) {
+      if (run.start != previous && x.size() >= 2) {
         const auto mark = x.find_last_of(u"\r\a", x.size() - 2);
         if (mark != std::u16string::npos) x.erase(0, mark + 1);
       }
+      previous = run.end;
     }
     assembler.run(x, run.fInTable, run.fTtp);
   }
@@ -91,7 +96,9 @@ std::vector<DocBlock> readDoc(std::span<const std::uint8_t> bytes) {
   std::vector<PlacedRun> placed;
   const auto place = [&](const ParagraphRun& run) {
     if (!pieces) throw ReadError("段落位置无法对应正文：缺少片段表");
-    if (const auto end = map.positionAfter(run.fcB)) placed.push_back({*end, run.fInTable, run.fTtp});
+    const auto end = map.positionAfter(run.fcB);
+    if (!end) return true;
+    placed.push_back({*end, map.startInOnePiece(run.fcA, run.fcB).value_or(kNoStart), run.fInTable, run.fTtp});
     return true;
   };
   const auto runs = table ? forEachParagraphRun(*word, *table, fib.u32(258), fib.u32(262), place) : 0;

@@ -48,6 +48,10 @@ class PieceMap {
   // before it.
   std::optional<std::uint64_t> positionAfter(std::uint32_t offset) const;
 
+  // The text position of the byte `from` when one piece holds all the bytes
+  // [from, to), or nothing.
+  std::optional<std::uint64_t> startInOnePiece(std::uint32_t from, std::uint32_t to) const;
+
  private:
   const PieceMapEntry* holding(std::uint32_t offset) const;
 
