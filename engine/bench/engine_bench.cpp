@@ -1,4 +1,5 @@
-// readDoc and readPpt throughput on the files named by QL_BENCH_DOC and QL_BENCH_PPT.
+// readDoc and readPpt throughput on the files named by QL_BENCH_DOC and QL_BENCH_PPT,
+// and on the built ones named by QL_BENCH_DOC_FAST_SAVED and QL_BENCH_PPT_POWERPOINT.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -32,6 +33,12 @@ void run(benchmark::State& state, const char* env, Read read) {
 
 void readDoc(benchmark::State& state) { run(state, "QL_BENCH_DOC", [](const auto& b) { return ql::readDoc(b); }); }
 void readPpt(benchmark::State& state) { run(state, "QL_BENCH_PPT", [](const auto& b) { return ql::readPpt(b); }); }
+void readDocFastSaved(benchmark::State& state) {
+  run(state, "QL_BENCH_DOC_FAST_SAVED", [](const auto& b) { return ql::readDoc(b); });
+}
+void readPptPowerPointStyle(benchmark::State& state) {
+  run(state, "QL_BENCH_PPT_POWERPOINT", [](const auto& b) { return ql::readPpt(b); });
+}
 // The whole call the page makes: read, then the JSON text it receives.
 void readDocJson(benchmark::State& state) {
   run(state, "QL_BENCH_DOC", [](const auto& b) { return ql::docJson(ql::readDoc(b)); });
@@ -44,6 +51,8 @@ void readPptJson(benchmark::State& state) {
 
 BENCHMARK(readDoc)->Unit(benchmark::kMillisecond);
 BENCHMARK(readPpt)->Unit(benchmark::kMillisecond);
+BENCHMARK(readDocFastSaved)->Unit(benchmark::kMillisecond);
+BENCHMARK(readPptPowerPointStyle)->Unit(benchmark::kMillisecond);
 BENCHMARK(readDocJson)->Unit(benchmark::kMillisecond);
 BENCHMARK(readPptJson)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

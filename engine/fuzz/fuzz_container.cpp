@@ -9,7 +9,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   try {
     const ql::CompoundFile container{std::span(data, size)};
-    for (const auto* name : {u"WordDocument", u"1Table", u"0Table", u"PowerPoint Document", u"Root Entry"})
+    for (const auto* name : {u"WordDocument", u"1Table", u"0Table", u"PowerPoint Document", u"Root Entry",
+                             u"EncryptedPackage", u"EncryptionInfo", u"EncryptedSummary"})
       (void)container.stream(name);
   } catch (const ql::ReadError&) {
   }

@@ -1,6 +1,7 @@
 #include "ql/doc_paragraph_runs.hpp"
 
 #include <array>
+#include <vector>
 
 #include "ql/le_reader.hpp"
 
@@ -46,10 +47,17 @@ std::uint64_t forEachParagraphRun(std::span<const std::uint8_t> wordDocument, st
   const LeReader t{table};
   const std::uint64_t pageNumbers = std::uint64_t{fcPlcfBtePapx} + 4 * (n + 1);
   std::uint64_t visited = 0;
+  // A page named again would only repeat its runs, and one past the stream's
+  // end holds none: each page is read once, so the runs stay bounded by the
+  // stream's size however many page numbers the table stream lists.
+  std::vector<bool> seen(wordDocument.size() / kPageSize + 1);
   // Page numbers past the table stream's end are not read: they would all name
   // page 0 and repeat it up to a billion times.
   for (std::uint64_t i = 0; i < n && pageNumbers + 4 * i < table.size(); ++i) {
-    const std::uint64_t pageStart = std::uint64_t{t.u32(pageNumbers + 4 * i)} * kPageSize;
+    const std::uint32_t pageNumber = t.u32(pageNumbers + 4 * i);
+    if (pageNumber >= seen.size() || seen[pageNumber]) continue;
+    seen[pageNumber] = true;
+    const std::uint64_t pageStart = std::uint64_t{pageNumber} * kPageSize;
     std::array<std::uint8_t, kPageSize> bytes{};
     for (std::size_t b = 0; b < kPageSize && pageStart + b < wordDocument.size(); ++b)
       bytes[b] = wordDocument[static_cast<std::size_t>(pageStart + b)];

@@ -1,13 +1,12 @@
 #include "ql/doc_piece_table.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "ql/le_reader.hpp"
 
 namespace ql {
 namespace {
-
-constexpr std::uint32_t kClosingFc = 0x7FFFFFFF;
 
 std::uint64_t ceilDiv(std::uint64_t a, std::uint64_t b) { return (a + b - 1) / b; }
 
@@ -49,54 +48,66 @@ std::optional<PieceTable> parseClx(std::span<const std::uint8_t> table, std::uin
   return std::nullopt;
 }
 
-void PieceMap::append(const PieceMapEntry& entry, std::uint64_t count) {
-  if (count == 0) return;
-  if (!entries_.empty() && entries_.back() == entry) {
-    total_ += count;
-    return;
-  }
-  entries_.push_back(entry);
-  firstIndex_.push_back(total_);
-  total_ += count;
-}
-
-const PieceMapEntry& PieceMap::at(std::uint64_t index) const {
-  const auto it = std::upper_bound(firstIndex_.begin(), firstIndex_.end(), index);
-  return entries_[static_cast<std::size_t>(it - firstIndex_.begin() - 1)];
-}
-
-std::uint64_t PieceMap::textPosition(std::uint32_t offset) const {
-  if (total_ == 0) return 0;
-  std::int64_t lower = 0, upper = static_cast<std::int64_t>(total_) - 1, found = -1;
-  while (lower <= upper) {
-    const std::int64_t middle = (lower + upper) / 2;
-    if (at(static_cast<std::uint64_t>(middle)).fc <= offset) {
-      found = middle;
-      lower = middle + 1;
+PieceMap::PieceMap(std::vector<PieceMapEntry> pieces) : pieces_(std::move(pieces)) {
+  std::stable_sort(pieces_.begin(), pieces_.end(),
+                   [](const PieceMapEntry& a, const PieceMapEntry& b) { return a.fc < b.fc; });
+  furthestEnd_.reserve(pieces_.size());
+  furthestPiece_.reserve(pieces_.size());
+  for (std::size_t i = 0; i < pieces_.size(); ++i) {
+    const std::uint64_t end = pieces_[i].fc + pieces_[i].per * pieces_[i].length;
+    if (i == 0 || end > furthestEnd_.back()) {
+      furthestEnd_.push_back(end);
+      furthestPiece_.push_back(static_cast<std::uint32_t>(i));
     } else {
-      upper = middle - 1;
+      furthestEnd_.push_back(furthestEnd_.back());
+      furthestPiece_.push_back(furthestPiece_.back());
     }
   }
-  if (found < 0) return 0;
-  const PieceMapEntry& e = at(static_cast<std::uint64_t>(found));
-  return e.strStart + (offset - e.fc) / e.per;
 }
 
-void buildPieceText(const PieceTable& table, DocumentText& text, PieceMap& map) {
+// The last piece starting at or before the offset when it holds the offset;
+// otherwise (pieces that overlap, which no writer stores) the earlier piece
+// reaching furthest, when it reaches past the offset.
+const PieceMapEntry* PieceMap::holding(std::uint32_t offset) const {
+  const auto after = std::upper_bound(pieces_.begin(), pieces_.end(), offset,
+                                      [](std::uint32_t o, const PieceMapEntry& p) { return o < p.fc; });
+  if (after == pieces_.begin()) return nullptr;
+  const auto i = static_cast<std::size_t>(after - pieces_.begin() - 1);
+  const PieceMapEntry& last = pieces_[i];
+  if (offset < last.fc + last.per * last.length) return &last;
+  return furthestEnd_[i] > offset ? &pieces_[furthestPiece_[i]] : nullptr;
+}
+
+std::optional<std::uint64_t> PieceMap::positionAfter(std::uint32_t offset) const {
+  const PieceMapEntry* p = offset > 0 ? holding(offset - 1) : nullptr;
+  if (p == nullptr) return std::nullopt;
+  return p->strStart + (offset - p->fc) / p->per;
+}
+
+std::optional<std::uint64_t> PieceMap::startInOnePiece(std::uint32_t from, std::uint32_t to) const {
+  const PieceMapEntry* p = from < to ? holding(from) : nullptr;
+  if (p == nullptr || to - p->fc > p->per * p->length) return std::nullopt;
+  return p->strStart + (from - p->fc) / p->per;
+}
+
+PieceMap buildPieceText(const PieceTable& table, DocumentText& text) {
+  // Pieces past the table stream's end (PieceTable::zeroPieces) hold no text.
+  std::vector<PieceMapEntry> entries;
+  entries.reserve(table.pieces.size());
   for (std::size_t i = 0; i < table.pieces.size(); ++i) {
     const Piece& p = table.pieces[i];
-    const std::uint32_t fc = p.compressed ? p.abs / 2 : p.abs;
-    map.append({fc, p.compressed ? 1u : 2u, text.size()});
     const std::int64_t k = std::int64_t{table.cps[i + 1]} - std::int64_t{table.cps[i]};
     if (k <= 0) continue;
+    const std::uint32_t fc = p.compressed ? p.abs / 2 : p.abs;
+    const std::uint64_t start = text.size();
     if (p.compressed) {
       text.appendCompressed(fc, static_cast<std::uint64_t>(k));
     } else {
       text.appendUtf16(p.abs, p.abs + 2 * static_cast<std::uint64_t>(k));
     }
+    if (text.size() > start) entries.push_back({fc, p.compressed ? 1u : 2u, start, text.size() - start});
   }
-  map.append({0, 2, text.size()}, table.zeroPieces);
-  map.append({kClosingFc, 1, text.size()});
+  return PieceMap{std::move(entries)};
 }
 
 }  // namespace ql

@@ -1,10 +1,13 @@
 #include "ql/doc_reader.hpp"
 
+#include <algorithm>
+
 #include "ql/compound_file.hpp"
 #include "ql/doc_blocks.hpp"
 #include "ql/doc_paragraph_runs.hpp"
 #include "ql/doc_piece_table.hpp"
 #include "ql/doc_text.hpp"
+#include "ql/encrypted_files.hpp"
 #include "ql/le_reader.hpp"
 #include "ql/read_error.hpp"
 
@@ -14,11 +17,49 @@ namespace {
 constexpr std::uint16_t kWordIdent = 0xA5EC;
 constexpr std::uint16_t kWhichTableStream = 0x0200;
 constexpr std::uint16_t kExtChar = 0x1000;
+constexpr std::uint16_t kEncrypted = 0x0100;
 
 // How many code units a file may make the reader decode: far more than any real
 // document (whose text is read once), yet proportional to the file, so pieces
 // and runs that overlap cannot multiply a small file into gigabytes.
 std::size_t decodeBudget(std::size_t fileSize) { return 4 * fileSize + (std::size_t{1} << 20); }
+
+constexpr std::uint64_t kNoStart = ~std::uint64_t{0};
+
+// A paragraph run placed in the document text: where its paragraph mark ends,
+// and where its first character lies when one piece holds all of its bytes.
+struct PlacedRun {
+  std::uint64_t end = 0;
+  std::uint64_t start = kNoStart;
+  bool fInTable = false;
+  bool fTtp = false;
+};
+
+// The paragraphs in text order, each taking the text after the paragraph before
+// it: with fast save one paragraph's text may lie in several pieces stored apart,
+// which its run's byte range cannot name. Unless that stretch is the run's own
+// bytes, a paragraph mark in it whose run has no place still ends a paragraph,
+// so its text is never glued to this one.
+std::vector<DocBlock> assembleInTextOrder(const DocumentText& text, std::vector<PlacedRun> placed, std::size_t budget) {
+  std::stable_sort(placed.begin(), placed.end(), [](const PlacedRun& a, const PlacedRun& b) { return a.end < b.end; });
+  BlockAssembler assembler;
+  std::u16string x;
+  std::uint64_t previous = 0;
+  for (const PlacedRun& run : placed) {
+    x.clear();
+    if (run.end > previous) {
+      if (!text.decode(previous, run.end, x, budget)) break;  // past the budget the reading stops
+      budget -= x.size();
+      if (run.start != previous && x.size() >= 2) {
+        const auto mark = x.find_last_of(u"\r\a", x.size() - 2);
+        if (mark != std::u16string::npos) x.erase(0, mark + 1);
+      }
+      previous = run.end;
+    }
+    assembler.run(x, run.fInTable, run.fTtp);
+  }
+  return assembler.finish();
+}
 
 }  // namespace
 
@@ -26,10 +67,12 @@ std::vector<DocBlock> readDoc(std::span<const std::uint8_t> bytes) {
   const CompoundFile container{bytes};
   std::vector<std::uint8_t> wordStorage, tableStorage;
   const auto word = container.streamView(u"WordDocument", wordStorage);
-  if (!word) throw ReadError("缺少 WordDocument 流");
+  if (!word) throw ReadError(holdsEncryptedPackage(container) ? kPasswordProtected : "缺少 WordDocument 流");
   const LeReader fib{*word};
   if (fib.u16(0) != kWordIdent) throw ReadError("wIdent 校验失败，非 Word 97-2003 格式");
   const std::uint16_t flags = fib.u16(10);
+  // An encrypted document's text is scrambled: reading it would show noise as text.
+  if (flags & kEncrypted) throw ReadError(kPasswordProtected);
   const auto table = container.streamView((flags & kWhichTableStream) ? u"1Table" : u"0Table", tableStorage);
 
   const std::uint32_t fcClx = fib.u32(418), lcbClx = fib.u32(422);
@@ -38,7 +81,7 @@ std::vector<DocBlock> readDoc(std::span<const std::uint8_t> bytes) {
   DocumentText text{*word};
   PieceMap map;
   if (pieces) {
-    buildPieceText(*pieces, text, map);
+    map = buildPieceText(*pieces, text);
   } else {
     const std::uint32_t fcMin = fib.u32(24), fcMac = fib.u32(28);
     if (flags & kExtChar) {
@@ -48,20 +91,19 @@ std::vector<DocBlock> readDoc(std::span<const std::uint8_t> bytes) {
     }
   }
 
-  std::size_t budget = decodeBudget(bytes.size());
-  BlockAssembler assembler;
-  std::u16string x;
-  // Each run's text, placed through the piece map; past the budget the reading stops.
-  const auto placeRun = [&](const ParagraphRun& run) {
-    if (map.empty()) throw ReadError("段落位置无法对应正文：缺少片段表");
-    x.clear();
-    if (!text.decode(map.textPosition(run.fcA), map.textPosition(run.fcB), x, budget)) return false;
-    budget -= x.size();
-    assembler.run(x, run.fInTable, run.fTtp);
+  // Each run is placed where its paragraph mark lies; a run whose mark no piece
+  // holds has no place in the text.
+  std::vector<PlacedRun> placed;
+  const auto place = [&](const ParagraphRun& run) {
+    if (!pieces) throw ReadError("段落位置无法对应正文：缺少片段表");
+    const auto end = map.positionAfter(run.fcB);
+    if (!end) return true;
+    placed.push_back({*end, map.startInOnePiece(run.fcA, run.fcB).value_or(kNoStart), run.fInTable, run.fTtp});
     return true;
   };
-  const auto runs = table ? forEachParagraphRun(*word, *table, fib.u32(258), fib.u32(262), placeRun) : 0;
-  if (runs > 0) return assembler.finish();
+  const auto runs = table ? forEachParagraphRun(*word, *table, fib.u32(258), fib.u32(262), place) : 0;
+  const std::size_t budget = decodeBudget(bytes.size());
+  if (runs > 0) return assembleInTextOrder(text, std::move(placed), budget);
 
   std::u16string all;
   text.decode(0, text.size(), all, budget);

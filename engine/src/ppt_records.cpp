@@ -6,6 +6,7 @@ namespace ql {
 namespace {
 constexpr std::uint16_t kTextCharsAtom = 0x0FA0;
 constexpr std::uint16_t kTextBytesAtom = 0x0FA8;
+constexpr std::uint16_t kOutlineTextRefAtom = 0x0F9E;
 constexpr int kMaxDepth = 16;
 }  // namespace
 
@@ -22,19 +23,28 @@ std::vector<PptRecord> readRecords(std::span<const std::uint8_t> stream, std::ui
 }
 
 void collectSlideText(std::span<const std::uint8_t> stream, std::uint64_t start, std::uint64_t end, int level,
-                      std::vector<std::u16string>& lines) {
+                      std::vector<std::u16string>& lines, std::span<std::optional<TextAtom>> outline) {
   if (level > kMaxDepth) return;
+  const LeReader r{stream};
   for (const PptRecord& rec : readRecords(stream, start, end)) {
     if (rec.ver == 0x0F) {
-      collectSlideText(stream, rec.body, rec.body + rec.len, level + 1, lines);
+      collectSlideText(stream, rec.body, rec.body + rec.len, level + 1, lines, outline);
       continue;
     }
-    if (rec.type != kTextCharsAtom && rec.type != kTextBytesAtom) continue;
-    // readRecords keeps only records whose body lies inside the range, and the
-    // range inside the stream, so the body is whole.
-    const auto body = stream.subspan(static_cast<std::size_t>(rec.body), rec.len);
+    std::optional<TextAtom> atom;
+    if (rec.type == kTextCharsAtom || rec.type == kTextBytesAtom) {
+      atom = TextAtom{rec.body, rec.len, rec.type};
+    } else if (rec.type == kOutlineTextRefAtom && rec.len >= 4) {
+      const std::uint32_t index = r.u32(rec.body);  // negative as a signed number: past the end
+      if (index >= outline.size()) continue;
+      atom.swap(outline[index]);
+    }
+    if (!atom || atom->type == 0) continue;
+    // Text atoms come from readRecords, which keeps only records whose body lies
+    // inside their range, and every range lies inside the stream: the body is whole.
+    const auto body = stream.subspan(static_cast<std::size_t>(atom->body), atom->len);
     std::u16string text;
-    if (rec.type == kTextCharsAtom) {
+    if (atom->type == kTextCharsAtom) {
       appendUtf16Le(body, text);
     } else {
       appendWindows1252(body, text);

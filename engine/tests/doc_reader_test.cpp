@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "ql/doc_piece_table.hpp"
 #include "ql/read_error.hpp"
 #include "word_builder.hpp"
@@ -66,18 +68,19 @@ TEST(StripFieldCodes, KeepsResultsAndDropsInstructionsAndControls) {
   for (const auto& [in, out] : cases) EXPECT_EQ(ql::stripFieldCodes(in), out);
 }
 
-TEST(PieceMap, MapsStreamOffsetsThroughCompressedAndUnicodePieces) {
+TEST(PieceMap, MapsRunEndsThroughThePieceHoldingThemWhateverTheOrder) {
+  // The second piece's bytes lie before the first's, as fast save stores them.
   ql::PieceTable table;
   table.cps = {0, 10, 15};
-  table.pieces = {{true, 2048}, {false, 3000}};
+  table.pieces = {{true, 2048}, {false, 1000}};  // bytes 1024..1034 (one per character), 1000..1010
   std::vector<std::uint8_t> stream(4000, 'x');
   ql::DocumentText text{stream};
-  ql::PieceMap map;
-  ql::buildPieceText(table, text, map);
+  const ql::PieceMap map = ql::buildPieceText(table, text);
   EXPECT_EQ(text.size(), 15u);
-  const std::vector<std::pair<std::uint32_t, std::uint64_t>> cases{
-      {0, 0}, {1023, 0}, {1024, 0}, {1030, 6}, {2999, 1975}, {3000, 10}, {3004, 12}, {0x7FFFFFFF, 15}};
-  for (const auto& [offset, position] : cases) EXPECT_EQ(map.textPosition(offset), position) << offset;
+  const std::vector<std::pair<std::uint32_t, std::optional<std::uint64_t>>> cases{
+      {1025, 1}, {1034, 10}, {1002, 11}, {1010, 15}, {1001, 10},  // half a character rounds down
+      {1000, std::nullopt}, {1011, std::nullopt}, {1035, std::nullopt}, {0, std::nullopt}, {0xFFFFFFFF, std::nullopt}};
+  for (const auto& [offset, position] : cases) EXPECT_EQ(map.positionAfter(offset), position) << offset;
 }
 
 TEST(ReadDoc, CompressedAndUnicodePiecesGiveTheSameParagraphs) {
@@ -166,15 +169,58 @@ TEST(ReadDoc, UnusableClxFallsBackAndRunsThenFail) {
   EXPECT_EQ(errorOf(packWord(s)), "段落位置无法对应正文：缺少片段表");
   put32(s.wordDocument, 262, 0);  // and without runs the fallback text is read
   EXPECT_EQ(ql::readDoc(packWord(s)), std::vector{P(u"text")});
+
+  // A piece table whose pieces hold no text is still a piece table: no text, no error.
+  s = buildWordStreams({{{u"text\r", false}}, {}});
+  put32(s.table, 6 + 4 + 4, 0);  // cps 0, 0
+  EXPECT_EQ(ql::readDoc(packWord(s)), std::vector<DocBlock>{});
 }
 
 TEST(ReadDoc, PapxWithNoBytesDropsItsParagraph) {
-  WordStreams s = buildWordStreams({{{u"keep\rdrop\r", false}}, {}});
+  WordStreams s = buildWordStreams({{{u"keep\rdrop\rlast\r", false}}, {}});
   const std::size_t page = s.firstPageOffset;
-  const std::size_t q = 2 * s.wordDocument[page + 4 * 3 + 13];
+  const std::size_t q = 2 * s.wordDocument[page + 4 * 4 + 13];
   s.wordDocument[q + page] = 0;
   s.wordDocument[q + page + 1] = 0;  // cb 0 and cb' 0
-  EXPECT_EQ(ql::readDoc(packWord(s)), std::vector{P(u"keep")});
+  // Its text goes with it rather than into the paragraph after it.
+  EXPECT_EQ(ql::readDoc(packWord(s)), (std::vector{P(u"keep"), P(u"last")}));
+}
+
+TEST(ReadDoc, FastSavedPiecesReadAsTheSameTextStoredInOrder) {
+  struct Case {
+    const char* what;
+    std::vector<WordPiece> pieces;  // in text order
+    std::vector<std::size_t> storedOrder;
+    std::vector<RunFlags> flags;  // per run, in stored order
+    std::vector<DocBlock> expected;
+  };
+  const std::vector<Case> cases{
+      {"text inserted into a paragraph, and a new paragraph: runs span pieces stored apart",
+       {{u"Para", false}, {u" inserted", false}, {u" one\r", false}, {u"New para\r", false}, {u"Para two\r", false}},
+       {0, 2, 4, 1, 3}, {},
+       {P(u"Para inserted one"), P(u"New para"), P(u"Para two")}},
+      {"the same in compressed pieces mixed with Unicode ones",
+       {{u"Para", true}, {u" 插入", false}, {u" one\r", true}, {u"新段落\r", false}, {u"Para two\r", true}},
+       {0, 2, 4, 1, 3}, {},
+       {P(u"Para 插入 one"), P(u"新段落"), P(u"Para two")}},
+      {"text inserted at the start of a paragraph", {{u"Para one\r", false}, {u"Intro ", false}, {u"Para two\r", false}},
+       {0, 2, 1}, {}, {P(u"Para one"), P(u"Intro Para two")}},
+      {"paragraphs moved", {{u"Alpha\r", false}, {u"Beta\r", true}, {u"Gamma\r", false}}, {2, 0, 1}, {},
+       {P(u"Alpha"), P(u"Beta"), P(u"Gamma")}},
+      {"a deleted paragraph left in the stream", {{u"Keep\r", false}, {u"Deleted para\r", false, true}, {u"Tail\r", false}},
+       {}, {}, {P(u"Keep"), P(u"Tail")}},
+      {"table cells keep their own flags", {{u"x\x07", false}, {u"y\x07\x07", false}}, {1, 0},
+       {kCell, kRowEnd, kCell}, {T({{u"x", u"y"}})}},
+  };
+  for (const auto& c : cases) {
+    WordSpec fastSaved{c.pieces, c.flags};
+    fastSaved.storedOrder = c.storedOrder;
+    EXPECT_EQ(read(fastSaved), c.expected) << c.what;
+    std::u16string text;
+    for (const auto& piece : c.pieces)
+      if (!piece.deleted) text += piece.text;
+    if (c.flags.empty()) EXPECT_EQ(readText(text), c.expected) << c.what << " (stored in order)";
+  }
 }
 
 TEST(ReadDoc, FailsOnMissingStreamOrWrongIdent) {

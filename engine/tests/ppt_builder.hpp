@@ -41,6 +41,11 @@ inline Bytes documentAtom(std::uint32_t w, std::uint32_t h) { return record(1001
 inline Bytes slidePersist(std::uint32_t id) { return record(1011, words({id, 0, 0, 0, 0})); }
 inline Bytes slideList(const std::vector<Bytes>& atoms) { return container(4080, atoms); }
 inline Bytes slide(const std::vector<Bytes>& children) { return container(1006, children); }
+inline Bytes textHeader(std::uint32_t textType = 0) { return record(0x0F9F, words({textType})); }
+inline Bytes outlineTextRef(std::uint32_t index) { return record(0x0F9E, words({index})); }
+// A shape whose text box names text kept in the slide list, as PowerPoint writes
+// placeholders: SpContainer > ClientTextbox > OutlineTextRefAtom.
+inline Bytes placeholder(std::uint32_t index) { return container(0xF004, {container(0xF00D, {outlineTextRef(index)})}); }
 
 struct PptStream {
   Bytes bytes;

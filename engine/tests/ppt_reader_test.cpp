@@ -105,6 +105,35 @@ TEST(ReadPpt, TextOnlyFromSlideRecordsAndNotTooDeep) {
   EXPECT_EQ(read(s.bytes).slides, (std::vector<Lines>{{u"ok"}}));
 }
 
+TEST(ReadPpt, OutlineTextReferencesReadTheSlideListInTheirPlace) {
+  // As PowerPoint writes it: the slide list holds each slide's placeholder texts
+  // after its persist atom, and the slide's shapes name them by index.
+  const Bytes list = slideList({
+      slidePersist(1),
+      textHeader(0), textChars(u"Title of one"), record(0x0FA1, Bytes(10, 0)),  // its style atom follows
+      textHeader(1), textBytes("Body\rsecond\xA0line"),
+      textHeader(4),  // a group without text
+      slidePersist(2),
+      textHeader(0), textChars(u"第二页标题"),
+      textHeader(1), textChars(u"只引用一次"),
+  });
+  const Bytes one = slide({placeholder(1), container(0xF004, {textChars(u"Free text box")}), placeholder(0), placeholder(2)});
+  const Bytes two = slide({placeholder(7), placeholder(0xFFFFFFFF), placeholder(0), placeholder(1), placeholder(1)});
+  const Bytes three = slide({textChars(u"No references")});
+  const Bytes doc = document({documentAtom(5760, 4320), list});
+  const auto offOne = static_cast<std::uint32_t>(doc.size()), offTwo = offOne + static_cast<std::uint32_t>(one.size()),
+             offThree = offTwo + static_cast<std::uint32_t>(two.size());
+  PptStream s;
+  s.add(doc);
+  s.add(one);
+  s.add(two);
+  s.add(three);
+  s.add(persistDirectory(1, {offOne, offTwo, offThree}));
+  EXPECT_EQ(read(s.bytes).slides, (std::vector<Lines>{{u"Body", u"second line", u"Free text box", u"Title of one"},
+                                                      {u"第二页标题", u"只引用一次"},
+                                                      {u"No references"}}));
+}
+
 TEST(ReadPpt, ACorruptLengthHidesEverythingAfterIt) {
   PptStream s;
   s.add(slide({textChars(u"first")}));

@@ -6,6 +6,7 @@
 
 #include "ql/doc_reader.hpp"
 #include "ql/ppt_reader.hpp"
+#include "ql/read_error.hpp"
 
 using ql::DocBlock;
 
@@ -38,4 +39,14 @@ TEST(RealFiles, PresentationWithSeveralSlides) {
   // LibreOffice's default 28 cm x 15.75 cm page, in EMU.
   EXPECT_EQ(content.W, 10080625u);
   EXPECT_EQ(content.H, 5670550u);
+}
+
+TEST(RealFiles, PasswordProtectedWordDocumentIsRefused) {
+  // word-sample.html saved with the password "secret" (src/make-encrypted-doc.sh).
+  try {
+    ql::readDoc(fixture("word-encrypted.doc"));
+    FAIL() << "read";
+  } catch (const ql::ReadError& e) {
+    EXPECT_STREQ(e.what(), "文件受密码保护，无法打开");
+  }
 }

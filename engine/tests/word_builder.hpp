@@ -12,6 +12,7 @@ namespace ql::testing {
 struct WordPiece {
   std::u16string text;  // compressed pieces: each unit (< 0x100) is stored as one byte
   bool compressed = false;
+  bool deleted = false;  // stored in the stream, as fast save leaves deleted text, but in no piece
 };
 
 struct RunFlags {
@@ -23,6 +24,9 @@ struct WordSpec {
   std::vector<WordPiece> pieces;
   std::vector<RunFlags> flags;  // per paragraph run, in order; missing ones are plain
   std::size_t runsPerPage = 16;
+  // The order in which the pieces' bytes follow each other in the stream (fast
+  // save appends new text after the old); empty: the order of the text.
+  std::vector<std::size_t> storedOrder;
   bool oneTable = true;  // the FIB names "1Table"
 };
 
@@ -39,14 +43,21 @@ inline WordStreams buildWordStreams(const WordSpec& spec) {
   put16(w, 0, 0xA5EC);
   put16(w, 10, spec.oneTable ? 0x0200 : 0);
 
+  // Paragraph runs follow the stored bytes: each ends after a paragraph or cell
+  // mark, whichever pieces its bytes belong to.
   struct Run { std::uint32_t fcA, fcB; };
   std::vector<Run> runs;
-  std::vector<std::uint32_t> cps{0}, pieceFc;
+  std::vector<std::uint32_t> pieceFc(spec.pieces.size());
+  std::vector<std::size_t> order = spec.storedOrder;
+  if (order.empty())
+    for (std::size_t i = 0; i < spec.pieces.size(); ++i) order.push_back(i);
   bool runOpen = false;
-  for (const auto& piece : spec.pieces) {
+  std::uint32_t lastPer = 1;
+  for (const std::size_t p : order) {
+    const auto& piece = spec.pieces[p];
     const auto offset = static_cast<std::uint32_t>(w.size());
-    const std::uint32_t per = piece.compressed ? 1 : 2;
-    pieceFc.push_back(piece.compressed ? (offset * 2) | 0x40000000 : offset);
+    const std::uint32_t per = lastPer = piece.compressed ? 1 : 2;
+    pieceFc[p] = piece.compressed ? (offset * 2) | 0x40000000 : offset;
     for (std::size_t i = 0; i < piece.text.size(); ++i) {
       const char16_t c = piece.text[i];
       const auto fc = static_cast<std::uint32_t>(offset + i * per);
@@ -61,7 +72,16 @@ inline WordStreams buildWordStreams(const WordSpec& spec) {
       runs.back().fcB = fc + per;
       if (c == 0x0D || c == 0x07) runOpen = false;
     }
-    cps.push_back(cps.back() + static_cast<std::uint32_t>(piece.text.size()));
+  }
+  // A run left open by text stored last reaches past it, as Word's pages let a
+  // paragraph go on in the piece that follows in the text.
+  if (runOpen) runs.back().fcB += lastPer;
+  std::vector<std::uint32_t> cps{0};
+  std::vector<std::uint32_t> listedFc;
+  for (std::size_t p = 0; p < spec.pieces.size(); ++p) {
+    if (spec.pieces[p].deleted) continue;
+    cps.push_back(cps.back() + static_cast<std::uint32_t>(spec.pieces[p].text.size()));
+    listedFc.push_back(pieceFc[p]);
   }
   put32(w, 24, 1024);
   put32(w, 28, static_cast<std::uint32_t>(w.size()));
@@ -100,11 +120,11 @@ inline WordStreams buildWordStreams(const WordSpec& spec) {
 
   Bytes& t = out.table;
   t = {0x01, 0x02, 0x00, 0xAA, 0xBB, 0x02};  // a Prc of two bytes, then the Pcdt
-  const std::size_t n = spec.pieces.size();
+  const std::size_t n = listedFc.size();
   const auto lcb = static_cast<std::uint32_t>(4 * (n + 1) + 8 * n);
   put32(t, t.size(), lcb);
   for (const auto cp : cps) put32(t, t.size(), cp);
-  for (const auto fc : pieceFc) {
+  for (const auto fc : listedFc) {
     put16(t, t.size(), 0);
     put32(t, t.size(), fc);
     put16(t, t.size(), 0);

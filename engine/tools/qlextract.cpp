@@ -12,6 +12,7 @@
 
 #include "ql/compound_file.hpp"
 #include "ql/doc_reader.hpp"
+#include "ql/encrypted_files.hpp"
 #include "ql/json_output.hpp"
 #include "ql/ppt_reader.hpp"
 #include "ql/read_error.hpp"
@@ -95,6 +96,7 @@ void extract(const std::string& file, std::span<const std::uint8_t> bytes, bool 
     if (header) std::printf("==> %s <==\n", file.c_str());
     return printPpt(content);
   }
+  if (ql::holdsEncryptedPackage(container)) throw ql::ReadError(ql::kPasswordProtected);
   throw ql::ReadError("无法识别的复合文档：既无 WordDocument 流也无 PowerPoint Document 流");
 }
 

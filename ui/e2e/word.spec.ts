@@ -87,6 +87,14 @@ test('a .docx name holding another compound file ends with the legacy failure no
   await expect(surface(page)).toBeEmpty();
 });
 
+test('a password-protected .doc ends with the legacy failure notice saying so', async ({ page }) => {
+  await openFile(page, await fixture('../engine/tests/fixtures/word-encrypted.doc'));
+  const notice =
+    '解析失败：旧版 Word 97-2003 二进制格式（.doc）读取失败（文件受密码保护，无法打开）。请用 Word/WPS 打开后「另存为 .docx」再打开。';
+  await expect(page.getByText(notice, { exact: true })).toHaveCount(2);
+  await expect(surface(page)).toBeEmpty();
+});
+
 test('a .docx opens through the converter, takes an edit and saves as a .docx holding it', async ({ page }) => {
   await openFile(page, await fixture('word/fixtures/report.docx'));
   await expect(surface(page).locator('h1')).toHaveText('季度工作报告');

@@ -14,8 +14,9 @@ struct ParagraphRun {
 };
 
 // Visits the runs of the PAPX FKP pages named by the PlcBtePapx, in order, until
-// `visit` returns false. Page numbers are read only while they lie inside the
-// table stream. Returns the number of runs visited.
+// `visit` returns false; a page named twice is read the first time only. Page
+// numbers are read only while they lie inside the table stream. Returns the
+// number of runs visited.
 std::uint64_t forEachParagraphRun(std::span<const std::uint8_t> wordDocument, std::span<const std::uint8_t> table,
                                   std::uint32_t fcPlcfBtePapx, std::uint32_t lcbPlcfBtePapx,
                                   const std::function<bool(const ParagraphRun&)>& visit);

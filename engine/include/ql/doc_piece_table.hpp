@@ -26,30 +26,41 @@ struct PieceTable {
 std::optional<PieceTable> parseClx(std::span<const std::uint8_t> table, std::uint32_t fcClx, std::uint32_t lcbClx);
 
 struct PieceMapEntry {
-  std::uint32_t fc = 0;
-  std::uint32_t per = 1;
-  std::uint64_t strStart = 0;
-  bool operator==(const PieceMapEntry&) const = default;
+  std::uint32_t fc = 0;        // where the piece's text begins in the WordDocument stream
+  std::uint32_t per = 1;       // bytes per character
+  std::uint64_t strStart = 0;  // where it begins in the document text
+  std::uint64_t length = 0;    // characters it put into the document text
 };
 
-// Stream offsets to text positions, in piece order; consecutive equal entries
-// are stored once with a count.
+// Stream offsets to text positions through the piece whose bytes hold the
+// offset. A document saved with fast save stores its pieces in any order (text
+// added later lies after the older text), so the pieces are searched by their
+// byte ranges, not by their order in the text.
 class PieceMap {
  public:
-  void append(const PieceMapEntry& entry, std::uint64_t count = 1);
-  bool empty() const { return total_ == 0; }
-  std::uint64_t size() const { return total_; }
-  const PieceMapEntry& at(std::uint64_t index) const;
-  // The binary search over entries by fc (which assumes they ascend).
-  std::uint64_t textPosition(std::uint32_t offset) const;
+  explicit PieceMap(std::vector<PieceMapEntry> pieces);
+  PieceMap() = default;
+
+  bool empty() const { return pieces_.empty(); }
+
+  // The text position just past the character whose bytes end at `offset`
+  // (the end of a paragraph run), or nothing when no piece holds the byte
+  // before it.
+  std::optional<std::uint64_t> positionAfter(std::uint32_t offset) const;
+
+  // The text position of the byte `from` when one piece holds all the bytes
+  // [from, to), or nothing.
+  std::optional<std::uint64_t> startInOnePiece(std::uint32_t from, std::uint32_t to) const;
 
  private:
-  std::vector<PieceMapEntry> entries_;
-  std::vector<std::uint64_t> firstIndex_;
-  std::uint64_t total_ = 0;
+  const PieceMapEntry* holding(std::uint32_t offset) const;
+
+  std::vector<PieceMapEntry> pieces_;         // sorted by fc; pieces without text left out
+  std::vector<std::uint64_t> furthestEnd_;    // the largest byte end among pieces_[0..i]
+  std::vector<std::uint32_t> furthestPiece_;  // the piece that reaches it
 };
 
 // Builds the document text and the piece map from a piece table.
-void buildPieceText(const PieceTable& table, DocumentText& text, PieceMap& map);
+PieceMap buildPieceText(const PieceTable& table, DocumentText& text);
 
 }  // namespace ql
