@@ -15,16 +15,15 @@ void activate(GtkApplication* app, gpointer) {
     gtk_window_present(existing);
     return;
   }
-  adw_init();  // follows the system's light or dark setting; styles the alert panel
-
   WebKitWebView* view = createAppWebView();
   installDownloads(webkit_web_view_get_network_session(view));
   gtk_widget_set_size_request(GTK_WIDGET(view), kMinimumWidth, kMinimumHeight);
   installNavigationGuard(view);
   installTestHooks(view);
-  // Loading starts the web process; the window is built while it comes up.
+  // Loading starts the web process; everything else is set up while it comes up.
   const std::string start(kStartUri);
   webkit_web_view_load_uri(view, start.c_str());
+  adw_init();  // follows the system's light or dark setting; styles the alert panel
 
   GtkWidget* window = gtk_application_window_new(app);
   const std::string title(kWindowTitle);
