@@ -1,14 +1,18 @@
 import type { ComponentType } from 'react';
 import type { OpenedFile } from './frame/fileIntake';
 import { viewerOnFirstUse } from './frame/viewerOnFirstUse';
+import { viewerModules } from './frame/viewerScript';
+import { whenIdleAfterFirstPaint } from './frame/whenIdle';
 
 export interface ViewerProps {
   file: OpenedFile;
 }
 
-const WordView = viewerOnFirstUse<ViewerProps>(() => import('./word/WordView').then((m) => m.WordView));
-const PdfView = viewerOnFirstUse<ViewerProps>(() => import('./pdf/PdfView').then((m) => m.PdfView));
-const SheetView = viewerOnFirstUse<ViewerProps>(() => import('./sheet/SheetView').then((m) => m.SheetView));
+// Viewers live in the viewers' script (viewerModules.ts), never in the frame: import them here
+// only through viewerModules().
+const WordView = viewerOnFirstUse<ViewerProps>(() => viewerModules().then((m) => m.loadWordView()));
+const PdfView = viewerOnFirstUse<ViewerProps>(() => viewerModules().then((m) => m.loadPdfView()));
+const SheetView = viewerOnFirstUse<ViewerProps>(() => viewerModules().then((m) => m.loadSheetView()));
 
 /** Viewer per lower-case extension; an extension without an entry shows the unsupported-format line. */
 export const VIEWERS: Readonly<Record<string, ComponentType<ViewerProps>>> = {
@@ -16,3 +20,11 @@ export const VIEWERS: Readonly<Record<string, ComponentType<ViewerProps>>> = {
   pdf: PdfView,
   xlsx: SheetView, xls: SheetView,
 };
+
+/**
+ * Once the page is idle after its first paint, loads the viewers' script and starts what the
+ * first document of a kind would otherwise wait for: the PDF engine and its worker.
+ */
+export function prepareViewersWhenIdle(): void {
+  whenIdleAfterFirstPaint(() => void viewerModules().then((m) => m.startPdfEngine()).catch(() => undefined));
+}
