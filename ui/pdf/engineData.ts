@@ -36,6 +36,6 @@ export function withEngineData(fetch: typeof globalThis.fetch): typeof globalThi
     const url = typeof input === 'string' ? input : input instanceof URL ? input.href : input.url;
     if (!url.startsWith(ENGINE_DATA_URL)) return fetch(input, init);
     const bytes = await engineDataFile(url);
-    return bytes ? new Response(bytes) : new Response(null, { status: 404, statusText: '内置数据缺失' });
+    return bytes ? new Response(bytes) : new Response(null, { status: 404, statusText: 'Not Found' });
   };
 }
