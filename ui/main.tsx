@@ -1,15 +1,17 @@
-import { GlobalWorkerOptions } from 'pdfjs-dist';
-import workerUrl from 'pdfjs-dist/build/pdf.worker.min.mjs?url';
-import { StrictMode } from 'react';
+import * as React from 'react';
+import * as jsxRuntime from 'react/jsx-runtime';
 import { createRoot } from 'react-dom/client';
 import { App } from './frame/App';
+import { SHARED_MODULES_KEY, type SHARED_MODULE_NAMES } from './frame/sharedModules';
 import './frame/theme.css';
+import { prepareViewersWhenIdle } from './viewers';
 
-// The worker sits beside this script in assets/; resolve its name against our own address.
-GlobalWorkerOptions.workerSrc = new URL(workerUrl.slice(workerUrl.lastIndexOf('/') + 1), import.meta.url).href;
+const shared: Record<(typeof SHARED_MODULE_NAMES)[number], unknown> = { react: React, 'react/jsx-runtime': jsxRuntime };
+(globalThis as Record<string, unknown>)[SHARED_MODULES_KEY] = shared;
 
 createRoot(document.getElementById('root')!).render(
-  <StrictMode>
+  <React.StrictMode>
     <App />
-  </StrictMode>,
+  </React.StrictMode>,
 );
+prepareViewersWhenIdle();

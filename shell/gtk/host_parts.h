@@ -18,6 +18,10 @@ void releaseStartupMemoryWhenLoaded(WebKitWebView* view);
 // The persistent data store under $XDG_DATA_HOME/qinglan-office (cache under the cache home).
 WebKitNetworkSession* createPersistentSession();
 
+// The web view with the runtime settings start-up was measured with (persistent session,
+// document-viewer cache model, no acceleration), showing the app-private scheme.
+WebKitWebView* createAppWebView();
+
 // Registers the app-private scheme, served from the embedded asset table, on `context`.
 void registerAppScheme(WebKitWebContext* context);
 

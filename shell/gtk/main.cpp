@@ -22,34 +22,18 @@ MainWindow mainWindow(GtkApplication* app) {
   if (auto* view = static_cast<WebKitWebView*>(g_object_get_data(G_OBJECT(app), kMainViewKey))) {
     return {GTK_WINDOW(gtk_widget_get_root(GTK_WIDGET(view))), view};
   }
-  adw_init();  // follows the system's light or dark setting; styles the alert panel
-  const std::string icon(kApplicationId);  // the installed icon bears the application id
-  gtk_window_set_default_icon_name(icon.c_str());
-
-  WebKitNetworkSession* session = createPersistentSession();
-  installDownloads(session);
-  WebKitWebContext* context = webkit_web_context_new();
-  // One local page and no browsing: no memory cache and no back-forward page cache.
-  webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
-  registerAppScheme(context);
-
-  auto* view = WEBKIT_WEB_VIEW(
-      g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", session, "web-context", context, nullptr));
-  g_object_unref(context);
-  g_object_set_data_full(G_OBJECT(view), "ql-session", session, g_object_unref);
-  WebKitSettings* settings = webkit_web_view_get_settings(view);
-  webkit_settings_set_enable_developer_extras(settings, FALSE);
-  webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
-  webkit_settings_set_enable_page_cache(settings, FALSE);
-  webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
-  releaseStartupMemoryWhenLoaded(view);
+  WebKitWebView* view = createAppWebView();
+  installDownloads(webkit_web_view_get_network_session(view));
   gtk_widget_set_size_request(GTK_WIDGET(view), kMinimumWidth, kMinimumHeight);
   installNavigationGuard(view);
   installFileHandOver(view);
   installTestHooks(view);
-  // Loading starts the web process; the window is built while it comes up.
+  // Loading starts the web process; everything else is set up while it comes up.
   const std::string start(kStartUri);
   webkit_web_view_load_uri(view, start.c_str());
+  adw_init();  // follows the system's light or dark setting; styles the alert panel
+  const std::string icon(kApplicationId);  // the installed icon bears the application id
+  gtk_window_set_default_icon_name(icon.c_str());
 
   GtkWidget* window = gtk_application_window_new(app);
   const std::string title(kWindowTitle);

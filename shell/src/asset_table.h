@@ -29,6 +29,13 @@ class AssetTable {
   // Query and fragment are not part of the path; callers pass the bare path.
   std::optional<ServedAsset> serve(std::string_view path) const;
 
+  // The entry at `path` (still compressed), or nothing.
+  const EmbeddedAsset* find(std::string_view path) const;
+
+  // The other entries a page names by their page-relative address ("./assets/x.js" for
+  // "/assets/x.js"), in table order: what the page will ask for as soon as it is read.
+  std::vector<const EmbeddedAsset*> namedIn(std::span<const std::uint8_t> page) const;
+
   std::span<const EmbeddedAsset> entries() const { return assets_; }
 
  private:

@@ -68,6 +68,33 @@ TEST(AssetTable, ServesKnownPathsAndNothingElse) {
   }
 }
 
+// What the host decodes ahead, while the web process starts: the files the page names.
+TEST(AssetTable, FindsTheFilesAPageNames) {
+  const Bytes empty;
+  const EmbeddedAsset entries[] = {
+      {"/assets/index-a.css", empty, 0},
+      {"/assets/index-b.js", empty, 0},
+      {"/assets/pdf.worker.min-c.mjs", empty, 0},
+      {"/index.html", empty, 0},
+  };
+  const AssetTable table(entries);
+  const std::pair<std::string_view, std::vector<std::string_view>> cases[] = {
+      {R"(<script type="module" src="./assets/index-b.js"></script><link href="./assets/index-a.css">)",
+       {"/assets/index-a.css", "/assets/index-b.js"}},
+      {"<title>青岚办公</title>", {}},
+      {"", {}},
+      // Only the page-relative addresses the page asks for, not a bare mention.
+      {"assets/index-b.js /index.html", {}},
+  };
+  for (const auto& [page, expected] : cases) {
+    std::vector<std::string_view> named;
+    for (const EmbeddedAsset* asset : table.namedIn(bytesOf(page))) named.push_back(asset->path);
+    EXPECT_EQ(named, expected) << page;
+  }
+  EXPECT_EQ(table.find("/index.html"), &entries[3]);
+  EXPECT_EQ(table.find("/missing.js"), nullptr);
+}
+
 // The table compiled into the host holds exactly the files of the page build, each
 // decompressing to the very bytes the build wrote.
 TEST(AssetTable, EmbeddedTableMatchesThePageBuild) {

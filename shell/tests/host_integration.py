@@ -239,9 +239,11 @@ def first_run(host, display, home, fixtures):
     check(host.js("return !!document.querySelector('[data-testid=welcome]')") == "true", "welcome pane shown")
     check(host.js("return document.documentElement.dataset.theme") == '"light"', "starts light")
 
-    # Serving: the four assets with their content types, anything else 404.
+    # Serving: the four assets with their content types, anything else 404. The page names the
+    # viewers' script, which names the worker.
     served = host.js(
-        "const script = document.querySelector('script[type=module]').src;"
+        "const page = await (await fetch(location.href)).text();"
+        "const script = new URL(page.match(/\\.\\/assets\\/index-[\\w-]+\\.js/)[0], location.href).href;"
         "const style = document.querySelector('link[rel=stylesheet]').href;"
         "const text = await (await fetch(script)).text();"
         "const worker = new URL('./' + text.match(/pdf\\.worker[\\w.]*-[\\w-]+\\.mjs/)[0], script).href;"

@@ -48,6 +48,9 @@ export class PageRasters {
   private readonly queue = new SerialQueue();
   private readonly observer: IntersectionObserver;
   private closed = false;
+  /** Pages gone far from the view whose rasters are still to be given back, one per task. */
+  private readonly farAway: number[] = [];
+  private releasing?: ReturnType<typeof setTimeout>;
 
   constructor(
     private readonly doc: PDFDocumentProxy,
@@ -101,6 +104,7 @@ export class PageRasters {
   close(): void {
     this.closed = true;
     this.observer.disconnect();
+    clearTimeout(this.releasing);
     this.pages.forEach((_, i) => this.release(i));
   }
 
@@ -111,8 +115,25 @@ export class PageRasters {
       if (index === undefined || !state) continue;
       state.near = entry.isIntersecting;
       if (state.near && !state.resident) void this.redraw(index);
-      else if (!state.near && state.resident) this.release(index);
+      else if (!state.near && state.resident) this.releaseSoon(index);
     }
+  }
+
+  // Giving a raster back can take the browser tens of milliseconds; a long jump through the
+  // column leaves many pages at once, so they go one per task and scrolling stays responsive.
+  private releaseSoon(index: number): void {
+    this.farAway.push(index);
+    this.releasing ??= setTimeout(() => this.releaseNextFarAway(), 0);
+  }
+
+  private releaseNextFarAway(): void {
+    this.releasing = undefined;
+    const index = this.farAway.shift();
+    if (index === undefined || this.closed) return;
+    const state = this.states[index];
+    // Come back near meanwhile: it keeps its raster.
+    if (!state.near && state.resident) this.release(index);
+    if (this.farAway.length > 0) this.releasing = setTimeout(() => this.releaseNextFarAway(), 0);
   }
 
   private release(index: number): void {

@@ -1,4 +1,5 @@
 import type { PDFDocumentLoadingTask } from 'pdfjs-dist';
+import { afterNextPaint } from '../frame/whenIdle';
 import {
   finishDrag,
   moveDrag,
@@ -9,7 +10,6 @@ import {
   type PdfAnnotation,
   type ToolMode,
 } from './annotations';
-import { writeAnnotatedCopy } from './annotatedCopy';
 import { annotationOverlay } from './annotationOverlay';
 import { paintDragPreview, paintPageAnnotations } from './paintAnnotations';
 import { createPageElements } from './pageElements';
@@ -69,7 +69,8 @@ export class PdfSession {
       this.column.replaceChildren();
       const rasters = new PageRasters(doc, this.scrollArea, (i) => this.recompose(i));
       this.rasters = rasters;
-      // The engine's worker reads page n + 1 while page n is painted; pages are still shown strictly in order.
+      // After the first page, the engine's worker reads page n + 1 while page n is painted; the
+      // first page is drawn alone, so that nothing competes with it. Pages are shown strictly in order.
       const prepare = async (index: number) => {
         const viewport = pageViewport(await doc.getPage(index + 1));
         const elements = createPageElements(viewport.width, viewport.height);
@@ -77,18 +78,27 @@ export class PdfSession {
         drawn.catch(() => undefined);
         return { index, viewport, elements, drawn };
       };
-      let next = doc.numPages > 0 ? prepare(0) : undefined;
-      next?.catch(() => undefined);
+      const after = (index: number) => {
+        const next = index + 1 < doc.numPages && !this.closed ? prepare(index + 1) : undefined;
+        next?.catch(() => undefined);
+        return next;
+      };
+      let next = after(-1);
       while (next) {
         const { index, viewport, elements, drawn } = await next;
-        next = index + 1 < doc.numPages && !this.closed ? prepare(index + 1) : undefined;
-        next?.catch(() => undefined);
+        next = index > 0 ? after(index) : undefined;
         await drawn;
         if (this.closed) return;
         this.column.append(elements.wrapper);
         const page: RenderedPage = { index, viewport, elements };
         rasters.add(page);
         this.attachInput(page);
+        if (index === 0) {
+          // Let the first page reach the screen before the second one's drawing begins.
+          await afterNextPaint();
+          if (this.closed) return;
+          next = after(index);
+        }
       }
     } catch (e) {
       if (!this.closed) this.events.failed(`解析失败：${messageOf(e)}${FAILURE_SUFFIX}`);
@@ -119,6 +129,8 @@ export class PdfSession {
   /** The annotated copy's bytes: an image of its annotations laid over each page drawn so far that has any. */
   async save(): Promise<Uint8Array> {
     const pages = this.rasters?.pages.slice() ?? [];
+    // The writer is evaluated on the first save, not while the first page is wanted.
+    const { writeAnnotatedCopy } = await import('./annotatedCopy');
     return writeAnnotatedCopy(this.buffer, pages.length, (index) => annotationOverlay(pages[index].viewport, index, this.annotations));
   }
 
