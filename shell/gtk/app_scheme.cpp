@@ -51,10 +51,11 @@ void finish(WebKitURISchemeRequest* request, GBytes* body, guint status, const c
   g_object_unref(stream);
 }
 
-// Serves the asset table. The page and the files it names are decoded ahead, when the main
-// loop is idle while the web process is still starting, so that the first requests are answered
-// at once; a body decoded ahead is handed out once and dropped, and any later request decodes
-// its file again.
+// Serves the asset table. The page and the style sheets it names are decoded ahead, when the
+// main loop is idle while the web process is still starting, so that the first requests are
+// answered at once; a body decoded ahead is handed out once and dropped, and any later request
+// decodes its file again. Scripts the page loads only on demand are not decoded ahead: their
+// bodies would sit in memory until the user first opens a document.
 class AssetServer {
  public:
   explicit AssetServer(std::span<const EmbeddedAsset> assets) : table_(assets), entries_(assets.size()) {}
@@ -106,7 +107,7 @@ class AssetServer {
     }
   }
 
-  // One file per idle turn: the page, then the files it names; none that was asked for meanwhile.
+  // One file per idle turn: the page, then its style sheets; none that was asked for meanwhile.
   static gboolean decodeAhead(gpointer data) {
     auto* server = static_cast<AssetServer*>(data);
     const EmbeddedAsset* asset = server->ahead_.front();
@@ -116,7 +117,9 @@ class AssetServer {
     if (asset == server->page_ && entry.ahead != nullptr) {
       gsize size = 0;
       const auto* bytes = static_cast<const std::uint8_t*>(g_bytes_get_data(entry.ahead, &size));
-      for (const EmbeddedAsset* named : server->table_.namedIn({bytes, size})) server->ahead_.push_back(named);
+      for (const EmbeddedAsset* named : server->table_.namedIn({bytes, size})) {
+        if (contentTypeFor(named->path) == "text/css") server->ahead_.push_back(named);
+      }
     }
     return server->ahead_.empty() ? G_SOURCE_REMOVE : G_SOURCE_CONTINUE;
   }

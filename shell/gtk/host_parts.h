@@ -22,6 +22,9 @@ WebKitNetworkSession* createPersistentSession();
 // document-viewer cache model, no acceleration), showing the app-private scheme.
 WebKitWebView* createAppWebView();
 
+// Puts the desktop's own Chinese sans-serif family first in the page's font stack.
+void installPlatformFonts(WebKitWebView* view);
+
 // Registers the app-private scheme, served from the embedded asset table, on `context`.
 void registerAppScheme(WebKitWebContext* context);
 

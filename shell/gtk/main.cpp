@@ -25,6 +25,7 @@ MainWindow mainWindow(GtkApplication* app) {
   WebKitWebView* view = createAppWebView();
   installDownloads(webkit_web_view_get_network_session(view));
   gtk_widget_set_size_request(GTK_WIDGET(view), kMinimumWidth, kMinimumHeight);
+  installPlatformFonts(view);
   installNavigationGuard(view);
   installFileHandOver(view);
   installTestHooks(view);

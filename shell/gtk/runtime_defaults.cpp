@@ -13,7 +13,7 @@ void applyRuntimeDefaults() {
 
 namespace {
 
-constexpr guint kSettleSeconds = 3;
+constexpr guint kSettleSeconds = 1;
 
 void trimWhenSettled(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
   if (event != WEBKIT_LOAD_FINISHED) return;
