@@ -5,6 +5,7 @@ import { mkdir, readFile, rm, writeFile } from 'node:fs/promises';
 import { createRequire } from 'node:module';
 import path from 'node:path';
 import { promisify } from 'node:util';
+import { chooseInOpenPanel } from './open-panel.mjs';
 
 const run = promisify(execFile);
 const root = process.env.QL_ROOT;
@@ -88,12 +89,7 @@ async function openInPage(browser, url, file) {
       for (const entry of list.getEntries()) window.__longestTask = Math.max(window.__longestTask, entry.duration);
     }).observe({ type: 'longtask' });
   });
-  const chooser = page.waitForEvent('filechooser');
-  await page.getByRole('button', { name: '打开文件' }).first().click();
-  // Chosen by path: handing the bytes over the DevTools connection would add seconds for the
-  // large files and measure the harness rather than the view.
-  const t0 = performance.now();
-  await (await chooser).setFiles(file);
+  const t0 = await chooseInOpenPanel(page, file);
   await page.waitForFunction(() => document.querySelector('[data-grid-area] input') !== null, null, { polling: 'raf', timeout: 300_000 });
   await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
   const paintMs = performance.now() - t0;

@@ -8,15 +8,13 @@
 import { spawn, spawnSync } from 'node:child_process';
 import { createRequire } from 'node:module';
 import path from 'node:path';
+import { chooseInOpenPanel } from './open-panel.mjs';
 
 const root = process.env.QL_ROOT;
 const dist = path.join(process.env.QL_BUILD_DIR, 'ui', 'dist');
 const [shortPdf, longPdf] = process.argv.slice(2, 4);
 const rounds = Number(process.argv[4] ?? 5);
 const { chromium } = createRequire(path.join(root, 'ui', 'package.json'))('playwright-core');
-
-// A user takes longer than this to pick a file in the open panel after the window shows.
-const CHOOSING_MS = 1000;
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
@@ -39,11 +37,7 @@ async function startSession(browser, url) {
 /** Seconds from the choice to the first page of `file` on screen (in place of any page shown before). */
 async function firstPage(page, file) {
   await page.evaluate(() => (window.__shownBefore = document.querySelector('[data-page-layer="0"]')));
-  const chooser = page.waitForEvent('filechooser');
-  await page.getByRole('button', { name: '打开文件' }).first().click();
-  // Chosen by path, so that the harness's byte transfer is not timed.
-  const t0 = performance.now();
-  await (await chooser).setFiles(file);
+  const t0 = await chooseInOpenPanel(page, file);
   await page.waitForFunction(() => {
     const shown = document.querySelector('[data-page-layer="0"]');
     return shown !== null && shown !== window.__shownBefore;
@@ -71,7 +65,6 @@ try {
     for (const [first, later] of [['short', 'long'], ['long', 'short']]) {
       const files = { short: shortPdf, long: longPdf };
       const page = await startSession(browser, url);
-      await page.waitForTimeout(CHOOSING_MS);
       figures[`first_${first}`].push(await firstPage(page, files[first]));
       figures[`later_${later}`].push(await firstPage(page, files[later]));
       await page.context().close();
@@ -84,7 +77,6 @@ try {
   // Long tasks while every page of the long file draws; meanwhile the reader scrolls a view at a
   // time and draws one freehand stroke on the first page.
   const page = await startSession(browser, url);
-  await page.waitForTimeout(CHOOSING_MS);
   await page.evaluate(() => (window.__longTasks = []));
   await firstPage(page, longPdf);
   const loading = page.getByText('正在解析 PDF…');

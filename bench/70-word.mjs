@@ -4,6 +4,7 @@ import { mkdir, rm, stat, writeFile } from 'node:fs/promises';
 import { createRequire } from 'node:module';
 import path from 'node:path';
 import { promisify } from 'node:util';
+import { chooseInOpenPanel } from './open-panel.mjs';
 
 const run = promisify(execFile);
 const root = process.env.QL_ROOT;
@@ -72,10 +73,7 @@ async function pageSeconds(browser, url, file) {
     const page = await browser.newPage();
     await page.goto(url);
     await page.getByText('青岚办公 · 轻量全格式读改').first().waitFor();
-    const chooser = page.waitForEvent('filechooser');
-    await page.getByRole('button', { name: '打开文件' }).first().click();
-    const t0 = performance.now();
-    await (await chooser).setFiles(file); // by path: the harness's byte transfer is not timed
+    const t0 = await chooseInOpenPanel(page, file);
     await page.waitForFunction(
       () => {
         const surface = document.querySelector('.ql-docx-editor');

@@ -2,6 +2,7 @@
 // first slide drawn, then the time each step to the next slide takes until the frame showing it.
 import { spawn } from 'node:child_process';
 import path from 'node:path';
+import { chooseInOpenPanel } from './open-panel.mjs';
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
@@ -12,10 +13,7 @@ function servePage(root, dist, port) {
 
 /** Seconds from handing the chooser the file to the first slide's scene being on screen. */
 async function firstSlideSeconds(page, deckPath) {
-  const chooser = page.waitForEvent('filechooser');
-  await page.getByRole('button', { name: '打开文件' }).first().click();
-  const t0 = performance.now();
-  await (await chooser).setFiles(deckPath); // by path: the harness's byte transfer is not timed
+  const t0 = await chooseInOpenPanel(page, deckPath);
   await page.waitForFunction(
     () => document.querySelector('[data-testid=slide] svg') !== null && !document.body.innerText.includes('正在解析演示文稿…'),
     undefined,

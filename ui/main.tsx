@@ -4,7 +4,6 @@ import { createRoot } from 'react-dom/client';
 import { App } from './frame/App';
 import { SHARED_MODULES_KEY, type SHARED_MODULE_NAMES } from './frame/sharedModules';
 import './frame/theme.css';
-import { prepareViewersWhenIdle } from './viewers';
 
 const shared: Record<(typeof SHARED_MODULE_NAMES)[number], unknown> = { react: React, 'react/jsx-runtime': jsxRuntime };
 (globalThis as Record<string, unknown>)[SHARED_MODULES_KEY] = shared;
@@ -14,4 +13,3 @@ createRoot(document.getElementById('root')!).render(
     <App />
   </React.StrictMode>,
 );
-prepareViewersWhenIdle();

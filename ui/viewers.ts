@@ -2,7 +2,6 @@ import type { ComponentType } from 'react';
 import type { ViewerProps } from './frame/viewerProps';
 import { viewerOnFirstUse } from './frame/viewerOnFirstUse';
 import { viewerModules } from './frame/viewerScript';
-import { whenIdleAfterFirstPaint } from './frame/whenIdle';
 
 // Viewers live in the viewers' script (viewerModules.ts), never in the frame: import them here
 // only through viewerModules().
@@ -20,9 +19,12 @@ export const VIEWERS: Readonly<Record<string, ComponentType<ViewerProps>>> = {
 };
 
 /**
- * Once the page is idle after its first paint, loads the viewers' script and starts what the
- * first document of a kind would otherwise wait for: the PDF engine and its worker.
+ * Loads the viewers' script and starts the PDF engine and its worker, once. Called as the open
+ * dialog opens: they start while the user chooses, so the first document of a kind does not wait
+ * for them, and a window with no document open holds only the frame.
  */
-export function prepareViewersWhenIdle(): void {
-  whenIdleAfterFirstPaint(() => void viewerModules().then((m) => m.startPdfEngine()).catch(() => undefined));
+export function prepareViewers(): void {
+  void viewerModules()
+    .then((m) => m.startPdfEngine())
+    .catch(() => undefined); // a viewer that cannot load shows its failure when it is opened
 }

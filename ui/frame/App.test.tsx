@@ -8,12 +8,14 @@ import type { OpenedFile } from './fileIntake';
 // The frame with a viewer table holding one viewer that fails while drawing, and a chooser that
 // hands out the files queued here.
 const chosen: OpenedFile[] = [];
+const prepareViewers = vi.hoisted(() => vi.fn());
 vi.mock('../viewers', () => ({
   VIEWERS: {
     boom: ({ file }: { file: OpenedFile }) => {
       throw new Error(`视图绘制失败（${file.name}）`);
     },
   },
+  prepareViewers,
 }));
 vi.mock('./fileIntake', async (original) => ({
   ...(await original<typeof import('./fileIntake')>()),
@@ -43,6 +45,8 @@ describe('App with a viewer that fails while drawing', () => {
     const alert = () => host.querySelector('[role=alert]');
 
     await open(file('ok.txt'));
+    // The viewers start while the user is still in the open dialog.
+    expect(prepareViewers).toHaveBeenCalled();
     await open(file('bad.boom'));
     expect(alert()?.textContent).toContain('界面出现异常，已安全拦截');
     expect(alert()?.textContent).toContain('视图绘制失败（bad.boom）');

@@ -10,6 +10,7 @@ import { activeTab, closeTab, openTab, type TabsState } from './tabs';
 import { applyTheme, initialTheme, toggledTheme } from './theme';
 import { TopBar } from './TopBar';
 import { WelcomePane } from './WelcomePane';
+import { prepareViewers } from '../viewers';
 
 export function App() {
   const [theme, setTheme] = useState(initialTheme);
@@ -25,6 +26,7 @@ export function App() {
   }, []);
 
   const openFile = useCallback(async () => {
+    prepareViewers();
     const file = await pickFile();
     if (file) addFile(file);
   }, [addFile]);

@@ -1,5 +1,5 @@
 import type { PDFDocumentLoadingTask } from 'pdfjs-dist';
-import { afterNextPaint } from '../frame/whenIdle';
+import { afterNextPaint } from './afterNextPaint';
 import {
   finishDrag,
   moveDrag,
