@@ -7,6 +7,7 @@ import { spawn } from 'node:child_process';
 import { readFileSync, readdirSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
+import { chooseInOpenPanel } from './open-panel.mjs';
 
 const root = process.env.QL_ROOT;
 const dist = path.join(process.env.QL_BUILD_DIR, 'ui', 'dist');
@@ -81,11 +82,7 @@ try {
   };
   const sampler = setInterval(measure, 250);
 
-  const chooser = page.waitForEvent('filechooser');
-  await page.getByRole('button', { name: '打开文件' }).first().click();
-  // Chosen by path, so that the harness's byte transfer is not timed.
-  const t0 = performance.now();
-  await (await chooser).setFiles(file);
+  const t0 = await chooseInOpenPanel(page, file);
   await page.locator('[data-page-layer="0"]').waitFor({ state: 'attached', timeout: 600_000 });
   const first = (performance.now() - t0) / 1000;
   await page.getByText('正在解析 PDF…').waitFor({ state: 'hidden', timeout: 1_800_000 });
