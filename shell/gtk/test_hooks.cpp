@@ -78,11 +78,17 @@ void loadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
   static const char* const kNames[] = {"load-started", "load-redirected", "load-committed", "load-finished"};
   emit(std::string(kNames[event]) + " " + std::to_string(g_get_real_time()));
   if (event != WEBKIT_LOAD_FINISHED) return;
+  // Waits for the welcome pane by watching the document, not by polling on a timer, so that the
+  // report is not late by up to a timer's period.
   static const char kWaitForWelcome[] =
-      "for (let i = 0; i < 600 && !document.querySelector('[data-testid=welcome]'); i++)"
-      "  await new Promise(r => setTimeout(r, 10));"
+      "const shown = () => !!document.querySelector('[data-testid=welcome]');"
+      "if (!shown()) await new Promise(r => {"
+      "  const watch = new MutationObserver(() => { if (shown()) { watch.disconnect(); r(); } });"
+      "  watch.observe(document, { childList: true, subtree: true });"
+      "  setTimeout(() => { watch.disconnect(); r(); }, 6000);"
+      "});"
       "await new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)));"
-      "return !!document.querySelector('[data-testid=welcome]');";
+      "return shown();";
   webkit_web_view_call_async_javascript_function(view, kWaitForWelcome, -1, nullptr, nullptr, nullptr, nullptr,
                                                  welcomeShown, data);
 }
