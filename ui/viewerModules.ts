@@ -1,5 +1,5 @@
 // The viewers' script: everything the frame does not need for its first paint. The frame loads
-// it after that paint and takes React from the frame (see frame/sharedModules.ts); each viewer's
+// it when the open dialog opens or a viewer is first needed, and takes React from the frame (see frame/sharedModules.ts); each viewer's
 // own modules are evaluated the first time that viewer is shown.
 export const loadWordView = () => import('./word/WordView').then((m) => m.WordView);
 export const loadPdfView = () => import('./pdf/PdfView').then((m) => m.PdfView);

@@ -78,6 +78,18 @@ describe('receiveHandedFiles', () => {
     expect(alerts[0]).toBe('无法打开“丢失.docx”、“目录”：文件不存在或无法读取。');
   });
 
+  it('goes on with later hand-overs after one whose opening failed', async () => {
+    serve({ 'h:/1': [1], 'h:/2': [2] });
+    stop = receiveHandedFiles((f) => {
+      if (f.name === 'bad.pdf') throw new Error('view failed');
+      opened.push(f);
+    });
+    handOver({ name: 'bad.pdf', url: 'h:/1' });
+    handOver({ name: 'good.pdf', url: 'h:/2' });
+    await vi.waitFor(() => expect(opened).toHaveLength(1));
+    expect(summary()).toEqual([['good.pdf', 'pdf', [2]]]);
+  });
+
   it('skips records that are not a name and an address', async () => {
     serve({ 'h:/1': [1] });
     stop = receiveHandedFiles((f) => opened.push(f));

@@ -59,15 +59,18 @@ export function receiveHandedFiles(open: (file: OpenedFile) => void, target: Win
   const takeAll = () => {
     const batch = takeHandedFiles(target);
     if (batch.length === 0) return;
-    reading = reading.then(async () => {
-      const unreadable: string[] = [];
-      for (const handed of batch) {
-        const file = await readHandedFile(handed);
-        if (file) open(file);
-        else unreadable.push(handed.name);
-      }
-      if (unreadable.length > 0) target.alert(unreadableMessage(unreadable));
-    });
+    reading = reading
+      .then(async () => {
+        const unreadable: string[] = [];
+        for (const handed of batch) {
+          const file = await readHandedFile(handed);
+          if (file) open(file);
+          else unreadable.push(handed.name);
+        }
+        if (unreadable.length > 0) target.alert(unreadableMessage(unreadable));
+      })
+      // A batch that fails must not hold back the files handed over after it.
+      .catch(() => undefined);
   };
   target.addEventListener(HANDED_FILES_EVENT, takeAll);
   takeAll();
