@@ -48,7 +48,7 @@ describe('loadSheets on workbooks written by LibreOffice', () => {
 describe('loadSheets on content the codec refuses', () => {
   it.each([
     ['png-image.xlsx', '解析失败：PNG Image File is not a spreadsheet'],
-    ['password.xls', '解析失败：File is password-protected'],
+    ['password.xls', '解析失败：文件受密码保护，无法打开'],
   ])('%s gives the single sheet "Sheet1" holding the failure', async (fixture, text) => {
     expect(await sheetsFor(fixtureBytes(fixture))).toStrictEqual([{ name: 'Sheet1', rows: [[text]] }]);
   });

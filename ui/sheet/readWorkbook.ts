@@ -20,7 +20,7 @@ export function readWorkbook(bytes: Uint8Array): SheetData[] {
   // The codec unpacks a package whole: one that says it unpacks into more than it can hold is refused first.
   assertWorkbookUnpackSize(bytes);
   // The codec writes into the options it is given: each read gets its own copy.
-  const workbook = read(bytes, { ...READ_OPTIONS });
+  const workbook = readRefusingLocked(bytes);
   const take = positionBudget();
   return workbook.SheetNames.map((name) => {
     const sheet = workbook.Sheets[name];
@@ -29,6 +29,16 @@ export function readWorkbook(bytes: Uint8Array): SheetData[] {
     take(name, range);
     return { name, rows: rowsOf(sheet, range) };
   });
+}
+
+/** The codec's read; its refusal of an encrypted workbook is told in the words the other views use. */
+function readRefusingLocked(bytes: Uint8Array) {
+  try {
+    return read(bytes, { ...READ_OPTIONS });
+  } catch (error) {
+    if (error instanceof Error && error.message.startsWith('File is password-protected')) throw new Error('文件受密码保护，无法打开');
+    throw error;
+  }
 }
 
 /** Bounds of the cells a dense sheet actually stores (holes of its arrays are skipped). */
