@@ -85,11 +85,15 @@ async function openInPage(browser, url, file) {
   await page.getByText('青岚办公 · 轻量全格式读改').first().waitFor();
   await page.evaluate(() => {
     window.__longestTask = 0;
+    window.__choiceAt = Infinity;
     new PerformanceObserver((list) => {
-      for (const entry of list.getEntries()) window.__longestTask = Math.max(window.__longestTask, entry.duration);
+      for (const entry of list.getEntries()) {
+        if (entry.startTime >= window.__choiceAt) window.__longestTask = Math.max(window.__longestTask, entry.duration);
+      }
     }).observe({ type: 'longtask' });
   });
-  const t0 = await chooseInOpenPanel(page, file);
+  // Tasks while the open dialog is up (the viewers' script starting) hold up no input: the dialog is modal.
+  const t0 = await chooseInOpenPanel(page, file, { beforeChoice: () => page.evaluate(() => (window.__choiceAt = performance.now())) });
   await page.waitForFunction(() => document.querySelector('[data-grid-area] input') !== null, null, { polling: 'raf', timeout: 300_000 });
   await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
   const paintMs = performance.now() - t0;
