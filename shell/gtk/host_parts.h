@@ -48,6 +48,13 @@ void installDownloads(WebKitNetworkSession* session);
 // The page's alert() shows a modal message dialog; the page waits until it is dismissed.
 void installAlerts(WebKitWebView* view, GtkWindow* window);
 
+// A modal panel over `window` with the message and one button, 确定; returned shown.
+GtkWidget* showMessagePanel(GtkWindow* window, const char* message);
+
+// A web process that crashes or runs out of memory leaves a blank window: the page is loaded
+// again (once in a while, not in a loop) and the user is told that unsaved edits are lost.
+void installPageRecovery(WebKitWebView* view, GtkWindow* window);
+
 // The standard menu bar and its actions (Edit commands go to the web view).
 void installAppMenu(GtkApplication* app, GtkWindow* window, WebKitWebView* view);
 

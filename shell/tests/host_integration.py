@@ -10,6 +10,7 @@ import os
 import queue
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -373,10 +374,47 @@ def first_run(host, display, home, fixtures):
     check(host.process.returncode == 0, "Ctrl+Q quits")
 
 
+def web_processes(root_pid):
+    """Pids of the WebKit web processes among the descendants of `root_pid`."""
+    parents, names = {}, {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            stat = open(f"/proc/{entry}/stat", encoding="utf-8", errors="replace").read()
+        except OSError:
+            continue
+        name = stat[stat.index("(") + 1:stat.rindex(")")]
+        parents[int(entry)] = int(stat[stat.rindex(")") + 2:].split()[1])
+        names[int(entry)] = name
+    found = []
+    for pid in parents:
+        ancestor = parents.get(pid)
+        while ancestor is not None and ancestor != root_pid:
+            ancestor = parents.get(ancestor)
+        if ancestor == root_pid and names[pid].startswith("WebKitWebProces"):
+            found.append(pid)
+    return found
+
+
 def second_run(host):
     check(host.js("return document.documentElement.dataset.theme") == '"dark"', "the theme survives a restart")
     names = host.js("return [...document.querySelectorAll('[data-testid=recent-entry]')].map(e => e.textContent)")
     check("notes.txt" in names, f"the recent list survives a restart ({names})")
+    # A web process that dies (here: killed as a crash would end it) gives a fresh page and a message.
+    pages = web_processes(host.process.pid)
+    check(len(pages) >= 1, f"the page runs in its own web process ({pages})")
+    loads = sum(1 for e in host.events if e.startswith("load-finished"))
+    for pid in pages:
+        os.kill(pid, signal.SIGKILL)
+    wait_for(lambda: host._pump(0.2) or sum(1 for e in host.events if e.startswith("load-finished")) > loads,
+             "the page to load again after its web process died", timeout=30)
+    host.wait_js("return !!document.querySelector('[data-testid=welcome]')", "the welcome pane after the reload")
+    panels = wait_for(lambda: [w for w in host.windows() if w != host.main_window()], "a message that the page was reloaded")
+    check(len(panels) == 1, "a message says the page was reloaded")
+    host.display.run("xdotool", "windowfocus", "--sync", panels[0])
+    host.display.run("xdotool", "key", "Return")
+    wait_for(lambda: len(host.windows()) == 1, "the message to be dismissed", timeout=10)
 
 
 def main():
