@@ -2,7 +2,7 @@ import { assembleSheets } from './assembleSheets';
 import type { SheetData } from './cellValue';
 import type { WorkbookCells } from './workbookCells';
 import { assertWorkbookUnpackSize } from './workbookLimits';
-import type { WorkSlicer } from './workSlicer';
+import { copyInSlices, type WorkSlicer } from './workSlicer';
 
 /** Reads the cells of an XLSX package from a copy it may keep; undefined when the codec is to read the file instead. */
 export type CellReader = (bytes: Uint8Array) => Promise<WorkbookCells | undefined>;
@@ -14,7 +14,7 @@ export type CellReader = (bytes: Uint8Array) => Promise<WorkbookCells | undefine
  */
 export async function loadSheets(buffer: ArrayBuffer, readCells: CellReader, slicer: WorkSlicer): Promise<SheetData[]> {
   try {
-    const bytes = new Uint8Array(buffer.slice(0));
+    const bytes = await copyInSlices(new Uint8Array(buffer), slicer);
     assertWorkbookUnpackSize(bytes);
     const cells = looksLikeZip(bytes) ? await readCells(bytes) : undefined;
     const sheets = cells ? await assembleSheets(cells, slicer) : await readWithCodec(buffer, slicer);

@@ -1,7 +1,7 @@
 import type { WorkerJob } from './sheetWorker';
 import SheetReader from './sheetWorker?worker&inline';
 import { cutTexts, sharedStringsHold, type SheetsRead, type WorkbookCells } from './workbookCells';
-import type { WorkSlicer } from './workSlicer';
+import { copyInSlices, type WorkSlicer } from './workSlicer';
 import { joinItems, type ItemsRead } from './xlsx/sharedStrings';
 
 interface Answer {
@@ -27,7 +27,7 @@ export async function readCellsInWorkers(bytes: Uint8Array, signal: AbortSignal,
   };
   signal.addEventListener('abort', stop, { once: true });
   try {
-    const copy = bytes.slice();
+    const copy = await copyInSlices(bytes, slicer);
     strings.post({ strings: copy.buffer }, [copy.buffer]);
     const whole = bytes.byteOffset === 0 && bytes.byteLength === bytes.buffer.byteLength ? bytes : bytes.slice();
     sheets.post({ sheets: whole.buffer as ArrayBuffer }, [whole.buffer]);

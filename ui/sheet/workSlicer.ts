@@ -23,6 +23,22 @@ export function pageSlicer(sliceMs = 16): WorkSlicer {
   };
 }
 
+/** Bytes copied at a time between two looks at the clock: a few milliseconds of copying. */
+const COPY_STRETCH = 2 * 1024 * 1024;
+
+/**
+ * A copy of `bytes`, made a stretch at a time: copying a large workbook in one step held the page
+ * up for a tenth of a second and more.
+ */
+export async function copyInSlices(bytes: Uint8Array, slicer: WorkSlicer): Promise<Uint8Array<ArrayBuffer>> {
+  const copy = new Uint8Array(bytes.length);
+  for (let at = 0; at < bytes.length; at += COPY_STRETCH) {
+    copy.set(bytes.subarray(at, at + COPY_STRETCH), at);
+    await slicer.breathe();
+  }
+  return copy;
+}
+
 /** A new task without a timer's clamping: a message to ourselves. */
 function nextTask(): Promise<void> {
   return new Promise((resolve) => {
