@@ -31,9 +31,8 @@ std::string chineseSansFamily() {
 void installPlatformFonts(WebKitWebView* view) {
   const std::string family = chineseSansFamily();
   if (family.empty() || family.find_first_of("\"\\;{}") != std::string::npos) return;
-  const std::string css = ":root { --font-sans: \"" + family +
-                          "\", \"Plus Jakarta Sans\", \"PingFang SC\", \"Microsoft YaHei\", \"Noto Sans SC\", "
-                          "system-ui, sans-serif !important; }";
+  // The page's --font-sans starts with var(--font-desktop,): the family goes in front of its own list.
+  const std::string css = ":root { --font-desktop: \"" + family + "\", ; }";
   WebKitUserStyleSheet* sheet = webkit_user_style_sheet_new(css.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                             WEBKIT_USER_STYLE_LEVEL_USER, nullptr, nullptr);
   webkit_user_content_manager_add_style_sheet(webkit_web_view_get_user_content_manager(view), sheet);

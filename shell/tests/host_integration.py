@@ -238,6 +238,9 @@ def first_run(host, display, home, fixtures):
     check(minimum and int(minimum.group(1)) == 800 and int(minimum.group(2)) >= 600,
           f"window cannot be made smaller than 800 x 600 ({minimum and minimum.group(0)})")
     check(host.js("return !!document.querySelector('[data-testid=welcome]')") == "true", "welcome pane shown")
+    fonts = host.js("return getComputedStyle(document.body).fontFamily")
+    check(fonts.find("Plus Jakarta Sans") > 3 and fonts.rstrip('"').endswith("sans-serif"),
+          f"the desktop's Chinese family leads the page's own font list ({fonts})")
     check(host.js("return document.documentElement.dataset.theme") == '"light"', "starts light")
 
     # Serving: the four assets with their content types, anything else 404. The page names the
