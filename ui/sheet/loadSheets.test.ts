@@ -65,8 +65,8 @@ describe('loadSheets on content the codec refuses', () => {
 });
 
 describe('declared ranges far larger than the cells', () => {
-  it('shows the part of a whole-sheet range that holds cells', async () => {
-    const bytes = await xlsxWithDimension({ B2: 7, C4: 8 }, 'A1:XFD1048576');
+  it.each(['A1:XFD1048576', 'A1:XFD61'])('shows the part of the range %s that holds cells', async (dimension) => {
+    const bytes = await xlsxWithDimension({ B2: 7, C4: 8 }, dimension);
     expect(await sheetsFor(bytes)).toStrictEqual([{ name: 'S', rows: [[7, ''], ['', ''], ['', 8]] }]);
   });
 

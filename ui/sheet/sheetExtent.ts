@@ -1,5 +1,5 @@
 import { areaOf, decodeRange, type CellRange } from './cellRange';
-import { DECLARED_RANGE_TRUSTED_POSITIONS, MAX_WORKBOOK_POSITIONS } from './workbookLimits';
+import { DECLARED_RANGE_TRUSTED_COLUMNS, DECLARED_RANGE_TRUSTED_POSITIONS, MAX_WORKBOOK_POSITIONS } from './workbookLimits';
 
 /**
  * The part of a sheet the grid shows: its declared range, or — when that claims far more than
@@ -11,7 +11,8 @@ export function shownRange(declared: string | undefined, held: CellRange | undef
   // A declaration that cannot be decoded (negative indices) says nothing: the cells decide.
   if (![range.s.r, range.s.c, range.e.r, range.e.c].every((i) => Number.isInteger(i) && i >= 0)) return held;
   if (range.e.r < range.s.r || range.e.c < range.s.c) return undefined;
-  if (areaOf(range) <= DECLARED_RANGE_TRUSTED_POSITIONS) return range;
+  const columns = range.e.c - range.s.c + 1;
+  if (areaOf(range) <= DECLARED_RANGE_TRUSTED_POSITIONS && columns <= DECLARED_RANGE_TRUSTED_COLUMNS) return range;
   if (!held) return undefined;
   const s = { r: Math.max(range.s.r, held.s.r), c: Math.max(range.s.c, held.s.c) };
   const e = { r: Math.min(range.e.r, held.e.r), c: Math.min(range.e.c, held.e.c) };

@@ -8,6 +8,13 @@ import { declaredUnpackedSize, UNPACKED_LIMIT } from '../frame/packageSize';
  */
 export const DECLARED_RANGE_TRUSTED_POSITIONS = 1_000_000;
 
+/**
+ * Columns a declared range may span and still be trusted: the grid windows rows, not columns, so
+ * a tiny file declaring `A1:XFD61` (under the positions bound) had every one of 16,384 columns
+ * drawn in each row in view. Wider declarations yield to the part that holds cells.
+ */
+export const DECLARED_RANGE_TRUSTED_COLUMNS = 1_024;
+
 /** Positions (cells, blank ones included) one workbook may spread over the grid. */
 export const MAX_WORKBOOK_POSITIONS = 10_000_000;
 
