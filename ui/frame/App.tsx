@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useState } from 'react';
+import { useCallback, useEffect, useRef, useState } from 'react';
 import { DocumentView } from './DocumentView';
 import { ErrorBoundary } from './ErrorBoundary';
 import { pickFile, type OpenedFile } from './fileIntake';
@@ -10,6 +10,7 @@ import { activeTab, closeTab, openTab, type TabsState } from './tabs';
 import { applyTheme, initialTheme, toggledTheme } from './theme';
 import { TopBar } from './TopBar';
 import { WelcomePane } from './WelcomePane';
+import type { ViewerHandle } from './viewerProps';
 import { prepareViewers } from '../viewers';
 
 export function App() {
@@ -38,6 +39,18 @@ export function App() {
   const onSelect = useCallback((id: string) => setTabsState((s) => ({ ...s, activeId: id })), []);
   const onClose = useCallback((id: string) => setTabsState((s) => closeTab(s, id)), []);
 
+  // Each tab's view stays mounted while the tab is open, so its edits and position survive a switch.
+  const handles = useRef(new Map<string, ViewerHandle>());
+  const handleReporters = useRef(new Map<string, (handle: ViewerHandle) => void>());
+  const reporterFor = (id: string) => {
+    let report = handleReporters.current.get(id);
+    if (!report) {
+      report = (handle: ViewerHandle) => handles.current.set(id, handle);
+      handleReporters.current.set(id, report);
+    }
+    return report;
+  };
+
   const tab = activeTab(tabsState);
   return (
     <div style={{ display: 'flex', flexDirection: 'column', height: '100%' }}>
@@ -47,9 +60,14 @@ export function App() {
         <div style={{ display: 'flex', flexDirection: 'column', flex: 1, minWidth: 0 }}>
           <TabBar tabs={tabsState.tabs} activeId={tabsState.activeId} onSelect={onSelect} onClose={onClose} />
           <main style={{ flex: 1, minHeight: 0, overflow: 'hidden', background: 'var(--muted)' }}>
-            <ErrorBoundary>
-              {tab ? <DocumentView key={tab.id} tab={tab} /> : <WelcomePane onOpen={openFile} />}
-            </ErrorBoundary>
+            {tabsState.tabs.map((t) => (
+              <div key={t.id} style={{ height: '100%', display: t.id === tab?.id ? 'block' : 'none' }}>
+                <ErrorBoundary>
+                  <DocumentView tab={t} active={t.id === tab?.id} onHandle={reporterFor(t.id)} />
+                </ErrorBoundary>
+              </div>
+            ))}
+            {!tab && <WelcomePane onOpen={openFile} />}
           </main>
         </div>
       </div>

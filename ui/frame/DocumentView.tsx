@@ -1,9 +1,16 @@
 import { VIEWERS } from '../viewers';
 import type { Tab } from './tabs';
+import type { ViewerHandle } from './viewerProps';
 
-export function DocumentView({ tab }: { tab: Tab }) {
+interface Props {
+  tab: Tab;
+  active: boolean;
+  onHandle: (handle: ViewerHandle) => void;
+}
+
+export function DocumentView({ tab, active, onHandle }: Props) {
   const { ext } = tab.file;
   const Viewer = VIEWERS[ext];
-  if (Viewer) return <Viewer file={tab.file} />;
+  if (Viewer) return <Viewer file={tab.file} active={active} onHandle={onHandle} />;
   return <div style={{ padding: 24 }}>{`不支持的文件格式：.${ext}`}</div>;
 }

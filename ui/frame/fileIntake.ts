@@ -59,8 +59,14 @@ function toBlob(content: DownloadContent): Blob {
   return new Blob([Uint8Array.from(content as ArrayLike<number>)]);
 }
 
+/** What became of a download: the name it was written under, and how to show it in its folder where the host can. */
+export interface DownloadOutcome {
+  readonly name: string;
+  readonly reveal?: () => void;
+}
+
 /** Offers content as a download under `name`; the host decides where it lands. */
-export async function saveDownload(name: string, content: DownloadContent): Promise<void> {
+export async function saveDownload(name: string, content: DownloadContent): Promise<DownloadOutcome> {
   const url = URL.createObjectURL(toBlob(content));
   const anchor = document.createElement('a');
   anchor.href = url;
@@ -69,4 +75,5 @@ export async function saveDownload(name: string, content: DownloadContent): Prom
   anchor.click();
   anchor.remove();
   setTimeout(() => URL.revokeObjectURL(url), OBJECT_URL_LIFETIME_MS);
+  return { name };
 }

@@ -1,6 +1,32 @@
+import type { FindProvider } from './find';
 import type { OpenedFile } from './fileIntake';
 
-/** What the frame hands every viewer: the tab's file. */
+/**
+ * What a viewer offers the frame. The frame asks it, never the viewer's internals: whether it holds
+ * unsaved edits (the tab's dot, the close question), its own save (Ctrl+S, the top bar, 保存 in the
+ * close question) and its find provider (the find bar).
+ */
+export interface ViewerHandle {
+  /** True while the view holds edits that no save has taken. */
+  readonly dirty: boolean;
+  /**
+   * Saves exactly as the view's own save button does; resolves true when the file was written.
+   * Absent while the view cannot save (reading, failed, a kind without a writer).
+   */
+  readonly save?: () => Promise<boolean>;
+  /** Answers the frame's find bar; absent while there is nothing to search. */
+  readonly find?: FindProvider;
+}
+
+/** What the frame hands every viewer. */
 export interface ViewerProps {
+  /** The tab's file. */
   file: OpenedFile;
+  /**
+   * False while another tab is shown. The view stays mounted and keeps its state (edits, position,
+   * selection); while hidden it gives back what it can draw again (page rasters) and ignores keys.
+   */
+  active: boolean;
+  /** The view reports its handle here whenever any part of it changes (see useViewerHandle). */
+  onHandle: (handle: ViewerHandle) => void;
 }
