@@ -1,0 +1,78 @@
+import { damaged, PackageError } from './packageError';
+
+/** Deflate never expands more than about 1032 : 1, so a stated size beyond that is a lie. */
+const MAX_DEFLATE_RATIO = 1032;
+
+/**
+ * Inflates raw deflate data that must come to exactly `size` bytes. Stops as soon as the stream
+ * gives more than stated, so a zip bomb costs at most the stated size (itself bounded by the
+ * packed size) and never hangs.
+ */
+export async function inflateRaw(data: Uint8Array, size: number): Promise<Uint8Array> {
+  if (size > data.length * MAX_DEFLATE_RATIO + 64) damaged(`stated size ${size} cannot come from ${data.length} packed bytes`);
+  const stream = new DecompressionStream('deflate-raw');
+  const writer = stream.writable.getWriter();
+  // Failures surface through the reading side below.
+  writer.write(data as Uint8Array<ArrayBuffer>).then(() => writer.close()).catch(() => undefined);
+  const reader = stream.readable.getReader();
+  const out = new Uint8Array(size);
+  let filled = 0;
+  try {
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      if (filled + value.length > size) {
+        await reader.cancel().catch(() => undefined);
+        damaged(`entry inflates past its stated size ${size}`);
+      }
+      out.set(value, filled);
+      filled += value.length;
+    }
+  } catch (error) {
+    if (error instanceof PackageError) throw error;
+    damaged(`compressed data: ${error instanceof Error ? error.message : String(error)}`);
+  }
+  if (filled !== size) damaged(`entry inflates to ${filled} bytes, stated ${size}`);
+  return out;
+}
+
+/** Raw deflate with the platform's encoder. */
+export async function deflateRaw(data: Uint8Array): Promise<Uint8Array> {
+  const stream = new CompressionStream('deflate-raw');
+  const writer = stream.writable.getWriter();
+  const written = writer.write(data as Uint8Array<ArrayBuffer>).then(() => writer.close());
+  const chunks: Uint8Array[] = [];
+  let total = 0;
+  const reader = stream.readable.getReader();
+  for (;;) {
+    const { done, value } = await reader.read();
+    if (done) break;
+    chunks.push(value);
+    total += value.length;
+  }
+  await written;
+  const out = new Uint8Array(total);
+  let at = 0;
+  for (const chunk of chunks) {
+    out.set(chunk, at);
+    at += chunk.length;
+  }
+  return out;
+}
+
+const CRC_TABLE = (() => {
+  const table = new Uint32Array(256);
+  for (let n = 0; n < 256; n++) {
+    let c = n;
+    for (let k = 0; k < 8; k++) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+    table[n] = c >>> 0;
+  }
+  return table;
+})();
+
+/** CRC-32 as ZIP stores it. */
+export function crc32(data: Uint8Array): number {
+  let crc = 0xffffffff;
+  for (let i = 0; i < data.length; i++) crc = CRC_TABLE[(crc ^ data[i]!) & 0xff]! ^ (crc >>> 8);
+  return (crc ^ 0xffffffff) >>> 0;
+}
