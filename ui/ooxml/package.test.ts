@@ -91,6 +91,9 @@ describe('a package written by LibreOffice', () => {
     expect(reopened.paths).not.toContain('word/document.xml');
     expect(reopened.paths).not.toContain('word/_rels/document.xml.rels');
     expect(reopened.paths).not.toContain('word/scratch.xml');
+    // The package relationship to the removed document goes too; the others stay as they were.
+    expect((await reopened.relationships('')).map((r) => r.target)).toEqual(['docProps/core.xml', 'docProps/app.xml']);
+    expect(await reopened.mainDocumentPath()).toBeUndefined();
     const types = await reopened.text('[Content_Types].xml');
     expect(types).not.toContain('/word/document.xml');
     expect(types).not.toContain('scratch');

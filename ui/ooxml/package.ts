@@ -1,7 +1,7 @@
 import { CONTENT_TYPES_PATH, ContentTypes } from './contentTypes';
 import { damaged, PackageError } from './packageError';
-import { normalizePartPath, relsPathOf, resolveTarget } from './partPaths';
-import { nextRelationshipId, parseRelationships, RELATIONSHIPS_TYPE, withRelationship, type RelationshipEntry } from './relationships';
+import { normalizePartPath, relsPathOf, resolveTarget, sourceOfRelsPath } from './partPaths';
+import { nextRelationshipId, parseRelationships, RELATIONSHIPS_TYPE, withoutRelationships, withRelationship, type RelationshipEntry } from './relationships';
 import { readZip, unpackEntry, writeZip, type ZipArchive, type ZipEntry, type ZipItem } from './zipArchive';
 
 export interface Relationship {
@@ -29,6 +29,8 @@ export class OoxmlPackage {
   private readonly stored: Map<string, ZipEntry>;
   private readonly edited = new Map<string, Uint8Array>();
   private readonly removed = new Set<string>();
+  /** Every part removed since opening, stored or added, for dropping relationships that point at it. */
+  private readonly gone = new Set<string>();
   private readonly relationshipsCache = new Map<string, readonly RelationshipEntry[]>();
   private byLowerCase = new Map<string, string>();
   private contentTypes: ContentTypes;
@@ -157,6 +159,7 @@ export class OoxmlPackage {
     if (name === this.contentTypesName) throw new Error(`${CONTENT_TYPES_PATH} cannot be removed`);
     this.edited.delete(name);
     this.relationshipsCache.delete(name);
+    this.gone.add(name);
     if (this.stored.has(name)) this.removed.add(name);
     else this.order.splice(this.order.indexOf(name), 1);
     this.index();
@@ -171,7 +174,12 @@ export class OoxmlPackage {
     return this.edited.has(name) || this.removed.has(name);
   }
 
+  /**
+   * The package as bytes. Relationships that still point at removed parts are dropped first
+   * (Word reports a package with such a relationship as damaged).
+   */
   async save(options: { modified?: Date } = {}): Promise<Uint8Array> {
+    await this.dropRelationshipsToRemovedParts();
     const items: ZipItem[] = [];
     for (const name of this.order) {
       if (!this.isPresent(name)) continue;
@@ -181,6 +189,18 @@ export class OoxmlPackage {
       else items.push(entry ? { name, data, replacing: entry } : { name, data });
     }
     return writeZip(items, { comment: this.archive.comment, modified: options.modified });
+  }
+
+  private async dropRelationshipsToRemovedParts(): Promise<void> {
+    const gone = new Set([...this.gone].filter((name) => !this.isPresent(name)).map((name) => name.toLowerCase()));
+    if (gone.size === 0) return;
+    for (const relsName of this.paths) {
+      const source = sourceOfRelsPath(relsName);
+      if (source === undefined) continue;
+      const dangling = (await this.relationships(source)).filter((r) => r.path !== undefined && gone.has(r.path.toLowerCase()));
+      if (dangling.length === 0) continue;
+      this.replace(relsName, withoutRelationships(await this.text(relsName), new Set(dangling.map((r) => r.id))));
+    }
   }
 
   private put(name: string, content: Uint8Array | string): void {

@@ -10,6 +10,12 @@ export function relsPathOf(partPath: string): string {
   return `${path.slice(0, slash + 1)}_rels/${path.slice(slash + 1)}.rels`;
 }
 
+/** The part a relationships part belongs to ('' for the package's own); undefined for other parts. */
+export function sourceOfRelsPath(relsPath: string): string | undefined {
+  const match = /^(.*?)_rels\/([^/]*)\.rels$/.exec(normalizePartPath(relsPath));
+  return match ? `${match[1]}${match[2]}` : undefined;
+}
+
 const URI_SCHEME = /^[a-z][a-z0-9+.-]*:/i;
 
 /**

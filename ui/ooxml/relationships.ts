@@ -1,4 +1,4 @@
-import { appendToRoot, attributesOf, escapeXmlAttribute, findElements } from './xmlScan';
+import { appendToRoot, attributesOf, escapeXmlAttribute, findElements, spliceText } from './xmlScan';
 
 export const RELATIONSHIPS_TYPE = 'application/vnd.openxmlformats-package.relationships+xml';
 const RELATIONSHIPS_NAMESPACE = 'http://schemas.openxmlformats.org/package/2006/relationships';
@@ -47,4 +47,12 @@ export function withRelationship(text: string | undefined, entry: RelationshipEn
     return `<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n<Relationships xmlns="${RELATIONSHIPS_NAMESPACE}">${element}</Relationships>`;
   }
   return appendToRoot(text, element);
+}
+
+/** The .rels text without the relationships whose ids are listed; unchanged text when none is there. */
+export function withoutRelationships(text: string, ids: ReadonlySet<string>): string {
+  const edits = findElements(text, (qname, depth) => depth === 1 && qname.endsWith('Relationship'))
+    .filter((element) => ids.has(attributesOf(text, element.start, element.openEnd).get('Id') ?? ''))
+    .map((element) => ({ start: element.start, end: element.end, text: '' }));
+  return edits.length === 0 ? text : spliceText(text, edits);
 }

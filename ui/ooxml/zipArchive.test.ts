@@ -121,7 +121,7 @@ describe('writing', () => {
   });
 
   it('never inflates more than the stated size of a bomb', async () => {
-    const packed = deflateRawSync(new Uint8Array(50 << 20));
+    const packed = deflateRawSync(new Uint8Array(16 << 20));
     const { bytes } = zipOf({ name: 'a.xml', data: new Uint8Array(0), method: 8, statedSize: 100 });
     // Swap in the bomb's data behind the stated sizes of a tiny entry.
     const entry = readZip(bytes).entries[1]!;
