@@ -167,13 +167,14 @@ describe('reading parts', () => {
   });
 
   it.each([
-    ['malformed', '<a><b></a>'],
-    ['a DTD', '<?xml version="1.0"?><!DOCTYPE a [<!ENTITY x "xx">]><a>&x;</a>'],
-  ])('refuses %s XML with the user text', async (_, text) => {
+    ['malformed', '<a><b></a>', /not well-formed/],
+    ['a DTD', '<?xml version="1.0"?><!-- c --><?pi x?>\n<!DOCTYPE a [<!ENTITY x "xx">]><a>&x;</a>', /DTD/],
+  ])('refuses %s XML with the user text', async (_, text, detail) => {
     const pkg = await packageWith('a.xml', text);
     const failure = await pkg.xml('a.xml').catch((error: unknown) => error);
     expect(failure).toBeInstanceOf(PackageError);
     expect((failure as PackageError).message).toBe('文件已损坏或不完整');
+    expect((failure as PackageError).detail).toMatch(detail);
   });
 
   it('fails on a missing part and on a .rels part that is not XML', async () => {

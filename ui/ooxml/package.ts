@@ -75,7 +75,7 @@ export class OoxmlPackage {
   async xml(path: string): Promise<Document> {
     const text = await this.text(path);
     // Office refuses DTDs in its parts; refusing them here keeps entity expansion out of the parser.
-    if (/^\s*(<\?[^]*?\?>\s*|<!--[^]*?-->\s*)*<!DOCTYPE/i.test(text)) damaged(`${path} declares a DTD`);
+    if (declaresDtd(text)) damaged(`${path} declares a DTD`);
     const document = new DOMParser().parseFromString(text, 'application/xml');
     const failure = [...document.getElementsByTagName('parsererror')].find((element) =>
       PARSE_ERROR_NAMESPACES.has(element.namespaceURI ?? ''),
@@ -233,6 +233,19 @@ export class OoxmlPackage {
     const name = normalizePartPath(path);
     if (this.isPresent(name)) return name;
     return this.byLowerCase.get(name.toLowerCase());
+  }
+}
+
+/** Whether a DOCTYPE comes before the root element (past the XML declaration, comments and PIs). */
+function declaresDtd(text: string): boolean {
+  let at = 0;
+  for (;;) {
+    while (at < text.length && text.charCodeAt(at) <= 0x20) at++;
+    const terminator = text.startsWith('<?', at) ? '?>' : text.startsWith('<!--', at) ? '-->' : undefined;
+    if (terminator === undefined) return text.startsWith('<!DOCTYPE', at);
+    const end = text.indexOf(terminator, at + 2);
+    if (end < 0) return false;
+    at = end + terminator.length;
   }
 }
 
