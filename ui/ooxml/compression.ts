@@ -2,6 +2,7 @@ import { damaged, PackageError } from './packageError';
 
 /** Deflate never expands more than about 1032 : 1, so a stated size beyond that is a lie. */
 const MAX_DEFLATE_RATIO = 1032;
+const INITIAL_OUTPUT = 1 << 22;
 
 /**
  * Inflates raw deflate data that must come to exactly `size` bytes. Stops as soon as the stream
@@ -15,15 +16,22 @@ export async function inflateRaw(data: Uint8Array, size: number): Promise<Uint8A
   // Failures surface through the reading side below.
   writer.write(data as Uint8Array<ArrayBuffer>).then(() => writer.close()).catch(() => undefined);
   const reader = stream.readable.getReader();
-  const out = new Uint8Array(size);
+  // Grown as data arrives, so a size that is stated but never delivered is never allocated.
+  let out = new Uint8Array(0);
   let filled = 0;
   try {
+    out = new Uint8Array(Math.min(size, INITIAL_OUTPUT));
     for (;;) {
       const { done, value } = await reader.read();
       if (done) break;
       if (filled + value.length > size) {
         await reader.cancel().catch(() => undefined);
         damaged(`entry inflates past its stated size ${size}`);
+      }
+      if (filled + value.length > out.length) {
+        const grown = new Uint8Array(Math.min(size, Math.max(out.length * 2, filled + value.length)));
+        grown.set(out.subarray(0, filled));
+        out = grown;
       }
       out.set(value, filled);
       filled += value.length;

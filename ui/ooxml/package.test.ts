@@ -57,8 +57,10 @@ describe('a package written by LibreOffice', () => {
     const png = new Uint8Array([0x89, 0x50, 0x4e, 0x47, 1, 2, 3]);
     pkg.add('word/media/image1.png', png, 'image/png');
     pkg.add('word/comments.xml', '<w:comments/>', 'application/vnd.openxmlformats-officedocument.wordprocessingml.comments+xml');
-    const imageId = await pkg.addRelationship('word/document.xml', `${REL}/image`, 'media/image1.png');
-    const commentsId = await pkg.addRelationship('/word/document.xml', `${REL}/comments`, 'comments.xml');
+    const [imageId, commentsId] = await Promise.all([
+      pkg.addRelationship('word/document.xml', `${REL}/image`, 'media/image1.png'),
+      pkg.addRelationship('/word/document.xml', `${REL}/comments`, 'comments.xml'),
+    ]);
     // A part without relationships gets a .rels part of its own.
     const headerLink = await pkg.addRelationship('word/styles.xml', `${REL}/hyperlink`, 'https://example.org/?a=1&b=2', true);
     expect([imageId, commentsId, headerLink]).toEqual(['rId5', 'rId6', 'rId1']);

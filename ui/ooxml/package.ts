@@ -33,6 +33,7 @@ export class OoxmlPackage {
   private readonly gone = new Set<string>();
   private readonly relationshipsCache = new Map<string, readonly RelationshipEntry[]>();
   private byLowerCase = new Map<string, string>();
+  private relationshipEdits: Promise<unknown> = Promise.resolve();
   private contentTypes: ContentTypes;
 
   private constructor(
@@ -141,6 +142,13 @@ export class OoxmlPackage {
 
   /** Adds a relationship from `sourcePath` ('' for the package) and returns its new id. */
   async addRelationship(sourcePath: string, type: string, target: string, external = false): Promise<string> {
+    // One at a time: two calls in flight would otherwise both read the same .rels text and hand out one id twice.
+    const added = this.relationshipEdits.then(() => this.appendRelationship(sourcePath, type, target, external));
+    this.relationshipEdits = added.catch(() => undefined);
+    return added;
+  }
+
+  private async appendRelationship(sourcePath: string, type: string, target: string, external: boolean): Promise<string> {
     const relsPath = relsPathOf(sourcePath);
     const relsName = this.find(relsPath);
     const text = relsName === undefined ? undefined : await this.text(relsName);
