@@ -7,7 +7,7 @@ export default defineConfig({
   },
   test: {
     root: path.resolve(import.meta.dirname),
-    include: ['{frame,pdf,word,sheet,slides}/**/*.test.{ts,tsx}'],
+    include: ['{frame,ooxml,pdf,word,sheet,slides}/**/*.test.{ts,tsx}'],
     environment: 'jsdom',
   },
 });
