@@ -109,9 +109,10 @@ void installAppMenu(GtkApplication* app, GtkWindow* window, WebKitWebView* view)
 
   // Only the window-level commands are bound here. Edit keys reach the page first, as in a
   // browser: WebKit runs cut, copy, paste and select-all itself when the page leaves them,
-  // and installUndoKeys covers undo and redo, which WebKit has no binding for.
+  // and installUndoKeys covers undo and redo, which WebKit has no binding for. The page's own
+  // commands (open, save, close tab, find, tab cycling) are its keys; the menu only shows them.
   const std::pair<const char*, const char*> accels[] = {
-      {"app.quit", "<Control>q"},     {"app.close-window", "<Control>w"},
+      {"app.quit", "<Control>q"},     {"app.close-window", "<Control><Shift>w"},
       {"app.fullscreen", "F11"},      {"app.minimize", "<Control>m"},
   };
   for (const auto& [action, keys] : accels) {

@@ -67,7 +67,8 @@ void finished(WebKitDownload* download, gpointer data) {
   GVariantBuilder detail;
   g_variant_builder_init(&detail, G_VARIANT_TYPE_VARDICT);
   g_variant_builder_add(&detail, "{sv}", "url", g_variant_new_string(report->url.c_str()));
-  g_variant_builder_add(&detail, "{sv}", "ok", g_variant_new_boolean(!report->failed && destination != nullptr));
+  // Script arguments take numbers, strings and dictionaries only: whether it was written is 1 or 0.
+  g_variant_builder_add(&detail, "{sv}", "ok", g_variant_new_int32(!report->failed && destination != nullptr ? 1 : 0));
   g_variant_builder_add(&detail, "{sv}", "name", g_variant_new_string(report->name.c_str()));
   if (!report->failed && destination != nullptr) {
     g_variant_builder_add(&detail, "{sv}", "download", g_variant_new_string(keepWritten(destination).c_str()));

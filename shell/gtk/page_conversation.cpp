@@ -66,7 +66,7 @@ gboolean messageReceived(WebKitUserContentManager*, JSCValue* message, WebKitScr
 void told(GObject* source, GAsyncResult* result, gpointer) {
   g_autoptr(GError) error = nullptr;
   g_autoptr(JSCValue) value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error);
-  if (value == nullptr) g_debug("telling the page failed: %s", error->message);
+  if (value == nullptr) g_warning("telling the page failed: %s", error->message);  // a bug, never the user
 }
 
 }  // namespace

@@ -64,11 +64,11 @@ test('an edited workbook shows a dot, asks before closing, and Ctrl+S saves with
   await page.keyboard.press('Control+w');
   const question = page.getByRole('dialog');
   await expect(question).toContainText('是否保存对「库存.xlsx」的修改？');
-  await expect(question.getByRole('button', { name: '保存' })).toBeFocused();
+  await expect(question.getByRole('button', { name: '保存', exact: true })).toBeFocused();
   await page.keyboard.press('Tab');
   await page.keyboard.press('Tab');
   await page.keyboard.press('Tab');
-  await expect(question.getByRole('button', { name: '保存' })).toBeFocused(); // focus stays inside
+  await expect(question.getByRole('button', { name: '保存', exact: true })).toBeFocused(); // focus stays inside
   await page.keyboard.press('Escape');
   await expect(question).toHaveCount(0);
   await expect(cell).toHaveValue('7');

@@ -76,10 +76,11 @@ export function TabBar({ tabs, activeId, edited, onSelect, onClose }: Props) {
     if (!overflowing) setListOpen(false);
   }, [overflowing]);
 
+  // Also when the list button comes or goes, which narrows or widens the strip.
   useEffect(() => {
     const tab = strip.current?.querySelector<HTMLElement>('[role=tab][aria-selected=true]');
     tab?.scrollIntoView?.({ block: 'nearest', inline: 'nearest' });
-  }, [activeId, tabs.length]);
+  }, [activeId, tabs.length, overflowing]);
 
   return (
     <div style={STRIP_STYLE}>

@@ -93,11 +93,14 @@ export async function chosenFiles(): Promise<ChosenFile[]> {
   );
 }
 
-function isDownloadReport(value: unknown): value is DownloadReport {
-  if (typeof value !== 'object' || value === null) return false;
+/** The host's report as the page reads it (the host sends `ok` as 1 or 0), or undefined. */
+function downloadReportOf(value: unknown): DownloadReport | undefined {
+  if (typeof value !== 'object' || value === null) return undefined;
   const r = value as Record<string, unknown>;
-  return typeof r.url === 'string' && typeof r.ok === 'boolean' && typeof r.name === 'string' &&
-    (r.download === undefined || typeof r.download === 'string');
+  if (typeof r.url !== 'string' || typeof r.name !== 'string') return undefined;
+  if (r.download !== undefined && typeof r.download !== 'string') return undefined;
+  const ok = r.ok === true || r.ok === 1;
+  return { url: r.url, ok, name: r.name, ...(ok && typeof r.download === 'string' ? { download: r.download } : {}) };
 }
 
 /**
@@ -113,8 +116,8 @@ export function downloadReport(url: string): Promise<DownloadReport | undefined>
       resolve(report);
     };
     const listen = (event: Event) => {
-      const detail = (event as CustomEvent).detail;
-      if (isDownloadReport(detail) && detail.url === url) done(detail);
+      const report = downloadReportOf((event as CustomEvent).detail);
+      if (report?.url === url) done(report);
     };
     // The host reports every download it starts; one it never started must not hold a save for ever.
     const unanswered = setTimeout(() => done(undefined), UNREPORTED_DOWNLOAD_MS);
