@@ -88,7 +88,7 @@ def keys_and_close_question(host, display, home, monitor):
     host.js("[...document.querySelectorAll('[data-testid=notice] button')].find(b => b.textContent === '打开所在文件夹').click();"
             "return true;")
     wait_for(lambda: "ShowItems" in monitor.seen(), "the file manager call", timeout=30)
-    check("%E5%BA%93%E5%AD%98%20%281%29.xlsx" in monitor.seen(),
+    check("/Downloads/%E5%BA%93%E5%AD%98%20(1).xlsx\"" in monitor.seen(),
           "打开所在文件夹 asks the desktop's file manager to show the saved file")
 
     # A download the host cannot write fails the save and says so; the edit stays.

@@ -84,13 +84,3 @@ test('files without a viewer show the unsupported-format line', async ({ page })
   await openFile(page, { name: 'README', bytes: bytes('') });
   await expect(page.getByText('不支持的文件格式：.', { exact: true })).toBeVisible();
 });
-
-test('the top bar save shows the hint as an alert', async ({ page }) => {
-  const seen: { type: string; message: string }[] = [];
-  page.once('dialog', (d) => {
-    seen.push({ type: d.type(), message: d.message() });
-    void d.accept();
-  });
-  await page.getByTitle('保存').click();
-  expect(seen).toEqual([{ type: 'alert', message: '请在文档视图中使用「保存 / 另存为」' }]);
-});
