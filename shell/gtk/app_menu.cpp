@@ -27,7 +27,13 @@ void about(GSimpleAction*, GVariant*, gpointer data) {
                         version.c_str(), "comments", description.c_str(), "logo-icon-name", icon.c_str(), nullptr);
 }
 
-void quit(GSimpleAction*, GVariant*, gpointer data) { g_application_quit(G_APPLICATION(static_cast<MenuContext*>(data)->app)); }
+// Quitting closes the window, which asks the page first when edits are unsaved.
+void quit(GSimpleAction*, GVariant*, gpointer data) { gtk_window_close(static_cast<MenuContext*>(data)->window); }
+
+// Commands the page runs exactly as it runs their keys; action names are the command names.
+void pageCommand(GSimpleAction* action, GVariant*, gpointer data) {
+  tellPage(static_cast<MenuContext*>(data)->view, "ql-command", g_variant_new_string(g_action_get_name(G_ACTION(action))));
+}
 
 void closeWindow(GSimpleAction*, GVariant*, gpointer data) { gtk_window_close(static_cast<MenuContext*>(data)->window); }
 
@@ -83,6 +89,12 @@ void installAppMenu(GtkApplication* app, GtkWindow* window, WebKitWebView* view)
       {"about", about, nullptr, nullptr, nullptr, {}},
       {"quit", quit, nullptr, nullptr, nullptr, {}},
       {"close-window", closeWindow, nullptr, nullptr, nullptr, {}},
+      {"open", pageCommand, nullptr, nullptr, nullptr, {}},
+      {"save", pageCommand, nullptr, nullptr, nullptr, {}},
+      {"close-tab", pageCommand, nullptr, nullptr, nullptr, {}},
+      {"find", pageCommand, nullptr, nullptr, nullptr, {}},
+      {"next-tab", pageCommand, nullptr, nullptr, nullptr, {}},
+      {"previous-tab", pageCommand, nullptr, nullptr, nullptr, {}},
       {"undo", editCommand, nullptr, nullptr, nullptr, {}},
       {"redo", editCommand, nullptr, nullptr, nullptr, {}},
       {"cut", editCommand, nullptr, nullptr, nullptr, {}},
@@ -97,9 +109,10 @@ void installAppMenu(GtkApplication* app, GtkWindow* window, WebKitWebView* view)
 
   // Only the window-level commands are bound here. Edit keys reach the page first, as in a
   // browser: WebKit runs cut, copy, paste and select-all itself when the page leaves them,
-  // and installUndoKeys covers undo and redo, which WebKit has no binding for.
+  // and installUndoKeys covers undo and redo, which WebKit has no binding for. The page's own
+  // commands (open, save, close tab, find, tab cycling) are its keys; the menu only shows them.
   const std::pair<const char*, const char*> accels[] = {
-      {"app.quit", "<Control>q"},     {"app.close-window", "<Control>w"},
+      {"app.quit", "<Control>q"},     {"app.close-window", "<Control><Shift>w"},
       {"app.fullscreen", "F11"},      {"app.minimize", "<Control>m"},
   };
   for (const auto& [action, keys] : accels) {
@@ -112,15 +125,20 @@ void installAppMenu(GtkApplication* app, GtkWindow* window, WebKitWebView* view)
   const std::string aboutLabel = "关于" + product, quitLabel = "退出" + product;
   addSubmenu(bar, product.c_str(),
              {section({{aboutLabel.c_str(), "app.about"}}), section({{quitLabel.c_str(), "app.quit"}})});
-  addSubmenu(bar, "文件", {section({{"关闭窗口", "app.close-window"}})});
+  addSubmenu(bar, "文件",
+             {section({{"打开…", "app.open", "<Control>o"}, {"保存", "app.save", "<Control>s"}}),
+              section({{"关闭标签页", "app.close-tab", "<Control>w"}, {"关闭窗口", "app.close-window"}})});
   addSubmenu(bar, "编辑",
              {section({{"撤销", "app.undo", "<Control>z"}, {"重做", "app.redo", "<Control><Shift>z"}}),
               section({{"剪切", "app.cut", "<Control>x"},
                        {"复制", "app.copy", "<Control>c"},
                        {"粘贴", "app.paste", "<Control>v"},
-                       {"全选", "app.select-all", "<Control>a"}})});
+                       {"全选", "app.select-all", "<Control>a"}}),
+              section({{"查找", "app.find", "<Control>f"}})});
   addSubmenu(bar, "视图", {section({{"全屏幕", "app.fullscreen"}})});
-  addSubmenu(bar, "窗口", {section({{"最小化", "app.minimize"}, {"缩放", "app.zoom"}})});
+  addSubmenu(bar, "窗口",
+             {section({{"下一个标签页", "app.next-tab", "<Control>Tab"}, {"上一个标签页", "app.previous-tab", "<Control><Shift>Tab"}}),
+              section({{"最小化", "app.minimize"}, {"缩放", "app.zoom"}})});
   addSubmenu(bar, "帮助", {section({{aboutLabel.c_str(), "app.about"}})});
   gtk_application_set_menubar(app, G_MENU_MODEL(bar));
   g_object_unref(bar);

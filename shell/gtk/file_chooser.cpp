@@ -7,15 +7,23 @@ namespace ql::host {
 
 namespace {
 
+std::vector<ChosenFile> lastChosen;
+
 void answer(GtkNativeDialog* dialog, int response, gpointer data) {
   auto* request = static_cast<WebKitFileChooserRequest*>(data);
   std::vector<std::string> paths;
+  lastChosen.clear();
   if (response == GTK_RESPONSE_ACCEPT) {
     GListModel* files = gtk_file_chooser_get_files(GTK_FILE_CHOOSER(dialog));
     for (guint i = 0, n = g_list_model_get_n_items(files); i < n; ++i) {
       g_autoptr(GFile) file = G_FILE(g_list_model_get_item(files, i));
       g_autofree char* path = g_file_get_path(file);
-      if (path != nullptr) paths.emplace_back(path);
+      if (path == nullptr) continue;
+      paths.emplace_back(path);
+      // The page pairs these with its File objects (same order, same names) to reopen them later.
+      g_autofree char* base = g_file_get_basename(file);
+      g_autofree char* name = g_filename_display_name(base != nullptr ? base : "");
+      lastChosen.push_back({name, rememberFile(file)});
     }
     g_object_unref(files);
   }
@@ -46,6 +54,8 @@ gboolean runFileChooser(WebKitWebView*, WebKitFileChooserRequest* request, gpoin
 }
 
 }  // namespace
+
+const std::vector<ChosenFile>& lastChosenFiles() { return lastChosen; }
 
 void installFileChooser(WebKitWebView* view, GtkWindow* window) {
   g_signal_connect(view, "run-file-chooser", G_CALLBACK(runFileChooser), window);

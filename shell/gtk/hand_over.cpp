@@ -15,6 +15,7 @@ namespace {
 struct PageFile {
   std::string name;
   std::string address;
+  std::string file;  // the remembered file's opaque id
 };
 
 struct HandOver {
@@ -47,6 +48,7 @@ GVariant* pageRecord(const PageFile& file) {
   g_variant_builder_init(&record, G_VARIANT_TYPE_VARDICT);
   g_variant_builder_add(&record, "{sv}", "name", g_variant_new_string(file.name.c_str()));
   g_variant_builder_add(&record, "{sv}", "url", g_variant_new_string(file.address.c_str()));
+  g_variant_builder_add(&record, "{sv}", "file", g_variant_new_string(file.file.c_str()));
   return g_variant_builder_end(&record);
 }
 
@@ -118,7 +120,7 @@ void handFilesToPage(WebKitWebView* view, GFile** files, int count) {
     g_autofree char* base = g_file_get_basename(files[i]);
     // The name as a chosen file would carry it: the last component, shown as UTF-8.
     g_autofree char* name = g_filename_display_name(base != nullptr ? base : "");
-    handOver->waiting.push_back({name, handOver->registry.add(location)});
+    handOver->waiting.push_back({name, handOver->registry.add(location), rememberFile(files[i])});
   }
   deliver(view, *handOver);
 }

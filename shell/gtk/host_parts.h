@@ -5,6 +5,9 @@
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>
 
+#include <string>
+#include <vector>
+
 namespace ql::host {
 
 // Sets the environment defaults that make start-up fast and light (software
@@ -36,13 +39,15 @@ void installFileHandOver(WebKitWebView* view);
 void handFilesToPage(WebKitWebView* view, GFile** files, int count);
 bool serveHandedFile(WebKitURISchemeRequest* request, const char* path);
 
-// The page stays on the app origin: other navigations, new windows and file drops are refused.
+// The page stays on the app origin: other navigations and new windows are refused; files
+// dropped on the window are handed over like files named on the command line.
 void installNavigationGuard(WebKitWebView* view);
 
 // The page's file input opens a native open dialog without a type filter.
 void installFileChooser(WebKitWebView* view, GtkWindow* window);
 
-// Downloads are accepted without a question into ~/Downloads, never overwriting.
+// Downloads are accepted without a question into ~/Downloads, never overwriting; the page hears
+// the name written or the failure (event ql-download).
 void installDownloads(WebKitNetworkSession* session);
 
 // The page's alert() shows a modal message dialog; the page waits until it is dismissed.
@@ -61,6 +66,35 @@ void installAppMenu(GtkApplication* app, GtkWindow* window, WebKitWebView* view)
 // Undo and redo keys for the page's text fields and editable surfaces, which WebKit does
 // not bind itself; they act only when the page leaves the key alone.
 void installUndoKeys(GtkWindow* window, WebKitWebView* view);
+
+// The page's questions to the host (reveal a download, reopen or forget a remembered file, the
+// open dialog's ids) through the script message handler qlHost; tellPage dispatches an event
+// with `detail` (a floating GVariant, taken) on the page's window.
+void installPageConversation(WebKitWebView* view);
+void tellPage(WebKitWebView* view, const char* event, GVariant* detail);
+
+// Before the window closes the page is asked (it may hold unsaved edits); Ctrl+Q and the menu's
+// quit close the window the same way.
+void installCloseQuestion(GtkWindow* window, WebKitWebView* view);
+
+// Shows a download written in this run in the desktop's file manager; false for an unknown id.
+bool revealDownload(const std::string& id);
+
+// The open dialog's last answer: each file's name and its remembered id, in order.
+struct ChosenFile {
+  std::string name;
+  std::string file;
+};
+const std::vector<ChosenFile>& lastChosenFiles();
+
+// Files the page opened, remembered under opaque ids in the host's data folder.
+std::string rememberFile(GFile* file);
+GFile* rememberedFile(const std::string& id);  // new reference, or nullptr
+void forgetFile(const std::string& id);
+
+// The window's size and maximised state across starts.
+void restoreWindowState(GtkWindow* window);
+void keepWindowState(GtkWindow* window);
 
 // Test-only hooks; compiled into the test host only.
 void installTestHooks(WebKitWebView* view);

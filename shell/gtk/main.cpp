@@ -28,6 +28,7 @@ MainWindow mainWindow(GtkApplication* app) {
   installPlatformFonts(view);
   installNavigationGuard(view);
   installFileHandOver(view);
+  installPageConversation(view);
   installTestHooks(view);
   // Loading starts the web process; everything else is set up while it comes up.
   const std::string start(kStartUri);
@@ -40,6 +41,7 @@ MainWindow mainWindow(GtkApplication* app) {
   const std::string title(kWindowTitle);
   gtk_window_set_title(GTK_WINDOW(window), title.c_str());
   gtk_window_set_default_size(GTK_WINDOW(window), kInitialWidth, kInitialHeight);
+  restoreWindowState(GTK_WINDOW(window));
   gtk_window_set_child(GTK_WINDOW(window), GTK_WIDGET(view));
   gtk_application_window_set_show_menubar(GTK_APPLICATION_WINDOW(window), TRUE);
 
@@ -48,6 +50,7 @@ MainWindow mainWindow(GtkApplication* app) {
   installFileChooser(view, GTK_WINDOW(window));
   installAlerts(view, GTK_WINDOW(window));
   installPageRecovery(view, GTK_WINDOW(window));
+  installCloseQuestion(GTK_WINDOW(window), view);
 
   g_object_set_data(G_OBJECT(app), kMainViewKey, view);
   // Forgotten with the window, so files arriving while the application ends find no stale view.

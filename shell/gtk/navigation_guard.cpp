@@ -1,3 +1,5 @@
+#include <vector>
+
 #include "host_parts.h"
 #include "navigation_rule.h"
 
@@ -22,9 +24,18 @@ gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPoli
   return FALSE;  // the web view's own handling (an <a download> then becomes a download)
 }
 
-// Files dragged onto the window are taken here, before the web view sees them, and dropped
-// on the floor; the page has no drop target.
-gboolean swallowDrop(GtkDropTarget*, const GValue*, double, double, gpointer) { return TRUE; }
+// Files dragged onto the window are taken here, before the web view would navigate to them, and
+// handed to the page as files named on the command line are.
+gboolean dropFiles(GtkDropTarget* target, const GValue* value, double, double, gpointer) {
+  auto* view = WEBKIT_WEB_VIEW(gtk_event_controller_get_widget(GTK_EVENT_CONTROLLER(target)));
+  if (!G_VALUE_HOLDS(value, GDK_TYPE_FILE_LIST)) return TRUE;
+  GSList* list = gdk_file_list_get_files(static_cast<GdkFileList*>(g_value_get_boxed(value)));
+  std::vector<GFile*> files;
+  for (GSList* item = list; item != nullptr; item = item->next) files.push_back(G_FILE(item->data));
+  if (!files.empty()) handFilesToPage(view, files.data(), static_cast<int>(files.size()));
+  g_slist_free(list);
+  return TRUE;
+}
 
 }  // namespace
 
@@ -33,8 +44,9 @@ void installNavigationGuard(WebKitWebView* view) {
   GtkDropTarget* drop = gtk_drop_target_new(
       GDK_TYPE_FILE_LIST, static_cast<GdkDragAction>(GDK_ACTION_COPY | GDK_ACTION_MOVE | GDK_ACTION_LINK));
   gtk_event_controller_set_propagation_phase(GTK_EVENT_CONTROLLER(drop), GTK_PHASE_CAPTURE);
-  g_signal_connect(drop, "drop", G_CALLBACK(swallowDrop), nullptr);
+  g_signal_connect(drop, "drop", G_CALLBACK(dropFiles), nullptr);
   gtk_widget_add_controller(GTK_WIDGET(view), GTK_EVENT_CONTROLLER(drop));
+  g_object_set_data(G_OBJECT(view), "ql-drop-target", drop);  // the test host drops through it
 }
 
 }  // namespace ql::host

@@ -38,9 +38,28 @@ void scriptDone(GObject* source, GAsyncResult* result, gpointer data) {
   emit(std::string(id) + " ok " + (json != nullptr ? json : "null"));
 }
 
+// Files dropped on the window: the window's own drop target receives them as from a drag (the
+// test display has no drag source to drag from). Answers whether the drop was taken.
+bool dropFiles(WebKitWebView* view, const char* paths) {
+  auto* target = static_cast<GtkDropTarget*>(g_object_get_data(G_OBJECT(view), "ql-drop-target"));
+  if (target == nullptr) return false;
+  g_auto(GStrv) list = g_strsplit(paths, "\t", -1);
+  GSList* files = nullptr;
+  for (char** path = list; *path != nullptr; ++path) files = g_slist_append(files, g_file_new_for_path(*path));
+  GdkFileList* fileList = gdk_file_list_new_from_list(files);
+  g_slist_free_full(files, g_object_unref);
+  g_auto(GValue) value = G_VALUE_INIT;
+  g_value_init(&value, GDK_TYPE_FILE_LIST);
+  g_value_take_boxed(&value, fileList);
+  gboolean taken = FALSE;
+  g_signal_emit_by_name(target, "drop", &value, 10.0, 10.0, &taken);
+  return taken != FALSE;
+}
+
 // One command per line on stdin: "<id> <body of an async JavaScript function>"; the answer
 // "<id> ok <json>" or "<id> error <message>" goes to stdout. Evaluated from the host side,
-// a script may open the file chooser as a user gesture would.
+// a script may open the file chooser as a user gesture would. "<id> !drop <path>\t<path>…"
+// drops files on the window instead.
 gboolean readCommand(GIOChannel* channel, GIOCondition condition, gpointer data) {
   auto* hooks = static_cast<Hooks*>(data);
   g_autofree char* line = nullptr;
@@ -52,6 +71,10 @@ gboolean readCommand(GIOChannel* channel, GIOCondition condition, gpointer data)
   char* space = std::strchr(line, ' ');
   if (space == nullptr) return TRUE;
   *space = '\0';
+  if (g_str_has_prefix(space + 1, "!drop ")) {
+    emit(std::string(line) + (dropFiles(hooks->view, space + 7) ? " ok true" : " ok false"));
+    return TRUE;
+  }
   webkit_web_view_call_async_javascript_function(hooks->view, space + 1, -1, nullptr, nullptr, nullptr, nullptr,
                                                  scriptDone, g_strdup(line));
   return TRUE;

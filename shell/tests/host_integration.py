@@ -18,7 +18,6 @@ import threading
 import time
 
 TITLE = "青岚办公 · 轻量全格式读改"
-SAVE_HINT = "请在文档视图中使用「保存 / 另存为」"
 
 
 class Failure(Exception):
@@ -322,9 +321,9 @@ def first_run(host, display, home, fixtures):
     wait_for(lambda: os.path.exists(os.path.join(downloads, "逃逸.txt")), "the hostile-named download")
     check(not os.path.exists(os.path.join(home, "逃逸.txt")), "a name with ../ stays inside Downloads")
 
-    # The alert: a real click on the top bar's save button; the page waits until dismissed.
+    # The alert: the page waits until it is dismissed.
     before = set(host.windows())
-    host.click_element("header button[title='保存']")
+    host.js("setTimeout(() => alert('无法打开“旧稿”：文件不存在或无法读取。')); return true;")
     alert = wait_for(lambda: [w for w in host.windows() if w not in before], "the alert panel")[0]
     blocked = host.send("return 'after alert';")
     check(host.reply(blocked, timeout=1.5) is None, "the page waits while the alert is up")

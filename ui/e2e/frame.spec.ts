@@ -21,7 +21,7 @@ test('opening files makes tabs in order, the last active, and recents newest fir
   expect(await recentNames(page)).toEqual(['a.pdf', 'c.xlsx', 'b.docx']);
 });
 
-test('closing follows the first-tab rule and the close control does not select', async ({ page }) => {
+test('closing the active tab activates its neighbour and the close control does not select', async ({ page }) => {
   for (const name of ['A.txt', 'B.txt', 'C.txt']) await openFile(page, { name, bytes: bytes('x') });
   const tab = (name: string) => page.getByRole('tab', { name });
   const close = (name: string) => tab(name).getByRole('button');
@@ -33,8 +33,8 @@ test('closing follows the first-tab rule and the close control does not select',
 
   await openFile(page, { name: 'C.txt', bytes: bytes('x') });
   await tab('B.txt').click();
-  await close('B.txt').click(); // the active tab: the first remaining one, not a neighbour
-  await expect(page.getByRole('tab', { selected: true })).toHaveText('A.txt');
+  await close('B.txt').click(); // the active tab: its right neighbour takes over
+  await expect(page.getByRole('tab', { selected: true })).toHaveText('C.txt');
 
   await close('A.txt').click();
   await close('C.txt').click();
@@ -83,14 +83,4 @@ test('files without a viewer show the unsupported-format line', async ({ page })
   await expect(page.getByText('不支持的文件格式：.txt', { exact: true })).toBeVisible();
   await openFile(page, { name: 'README', bytes: bytes('') });
   await expect(page.getByText('不支持的文件格式：.', { exact: true })).toBeVisible();
-});
-
-test('the top bar save shows the hint as an alert', async ({ page }) => {
-  const seen: { type: string; message: string }[] = [];
-  page.once('dialog', (d) => {
-    seen.push({ type: d.type(), message: d.message() });
-    void d.accept();
-  });
-  await page.getByTitle('保存').click();
-  expect(seen).toEqual([{ type: 'alert', message: '请在文档视图中使用「保存 / 另存为」' }]);
 });

@@ -1,10 +1,15 @@
 import { Component, type ErrorInfo, type ReactNode } from 'react';
+import { failureText } from './failureText';
 
 interface State {
   error: Error | null;
 }
 
-/** Catches a viewer that fails while drawing; the panel stays until "重试", whatever tab is chosen meanwhile. */
+/**
+ * Catches a view that fails while drawing. Each tab has its own boundary, so the panel stays in
+ * the failed tab until "重试" while the other tabs go on working. The failure reads in plain
+ * words; the component's own message is behind 详情.
+ */
 export class ErrorBoundary extends Component<{ children: ReactNode }, State> {
   state: State = { error: null };
 
@@ -33,15 +38,26 @@ export class ErrorBoundary extends Component<{ children: ReactNode }, State> {
         }}
       >
         <div style={{ fontSize: 15, fontWeight: 600 }}>界面出现异常，已安全拦截</div>
-        <div
-          style={{ fontSize: 12, color: 'var(--muted-fg)', maxWidth: 560, wordBreak: 'break-all', textAlign: 'center' }}
-        >
-          {error.message}
-        </div>
+        <FailureLine error={error} />
         <button className="btn primary" onClick={() => this.setState({ error: null })}>
           重试
         </button>
       </div>
     );
   }
+}
+
+function FailureLine({ error }: { error: Error }) {
+  const { text, detail } = failureText(error);
+  return (
+    <div style={{ fontSize: 12, color: 'var(--muted-fg)', maxWidth: 560, textAlign: 'center' }}>
+      <div>{text}</div>
+      {detail && (
+        <details style={{ marginTop: 6 }}>
+          <summary style={{ cursor: 'pointer' }}>详情</summary>
+          <div style={{ marginTop: 4, wordBreak: 'break-all', userSelect: 'text' }}>{detail}</div>
+        </details>
+      )}
+    </div>
+  );
 }

@@ -5,9 +5,11 @@ import type { RecentEntry } from './recents';
 interface Props {
   recents: RecentEntry[];
   onOpen: () => void;
+  /** Opens an entry's file again (the host keeps where it lies). */
+  onReopen: (entry: RecentEntry) => void;
 }
 
-export function Sidebar({ recents, onOpen }: Props) {
+export function Sidebar({ recents, onOpen, onReopen }: Props) {
   return (
     <aside
       style={{
@@ -42,24 +44,28 @@ export function Sidebar({ recents, onOpen }: Props) {
           <div style={{ padding: 12, fontSize: 12, color: 'var(--muted-fg)' }}>暂无记录</div>
         ) : (
           recents.map((r, i) => (
-            <div
+            <button
+              type="button"
               key={`${i}-${r.name}`}
-              title={r.path ? r.path : r.name}
+              title={r.name}
               data-testid="recent-entry"
+              className="recent-entry"
+              onClick={() => onReopen(r)}
               style={{
                 display: 'flex',
                 gap: 10,
                 alignItems: 'center',
+                width: '100%',
                 padding: '8px 10px',
                 borderRadius: 'var(--radius-sm)',
-                cursor: 'default',
+                textAlign: 'left',
               }}
             >
               <KindIcon ext={r.ext} size={16} coloured />
               <span style={{ fontSize: 13, whiteSpace: 'nowrap', overflow: 'hidden', textOverflow: 'ellipsis' }}>
                 {r.name}
               </span>
-            </div>
+            </button>
           ))
         )}
       </div>

@@ -1,14 +1,15 @@
 import { FolderOpen, Moon, Save, Sun } from 'lucide-react';
 
-export const SAVE_HINT = '请在文档视图中使用「保存 / 另存为」';
-
 interface Props {
   onOpen: () => void;
+  /** Saves the active tab exactly as its own save button does. */
+  onSave: () => void;
+  canSave: boolean;
   theme: string;
   onToggleTheme: () => void;
 }
 
-export function TopBar({ onOpen, theme, onToggleTheme }: Props) {
+export function TopBar({ onOpen, onSave, canSave, theme, onToggleTheme }: Props) {
   const light = theme === 'light';
   return (
     <header
@@ -24,10 +25,10 @@ export function TopBar({ onOpen, theme, onToggleTheme }: Props) {
       }}
     >
       <div style={{ flex: 1 }} />
-      <button className="btn" onClick={onOpen}>
+      <button className="btn" title="打开 (Ctrl+O)" onClick={onOpen}>
         <FolderOpen size={16} /> 打开
       </button>
-      <button className="icon-btn" title="保存" onClick={() => window.alert(SAVE_HINT)}>
+      <button className="icon-btn" title="保存 (Ctrl+S)" aria-label="保存" disabled={!canSave} onClick={onSave}>
         <Save size={18} />
       </button>
       <div className="separator" />

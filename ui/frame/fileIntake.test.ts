@@ -85,4 +85,32 @@ describe('saveDownload', () => {
     vi.advanceTimersByTime(1000);
     expect(URL.revokeObjectURL).toHaveBeenLastCalledWith('blob:test/2');
   });
+
+  describe('inside the desktop host', () => {
+    let posted: unknown[];
+    beforeEach(() => {
+      posted = [];
+      window.webkit = { messageHandlers: { qlHost: { postMessage: async (m: unknown) => void posted.push(m) } } };
+    });
+    afterEach(() => delete window.webkit);
+
+    const report = (detail: Record<string, unknown>) =>
+      window.dispatchEvent(new CustomEvent('ql-download', { detail: { url: 'blob:test/1', name: '报告 (1).docx', ...detail } }));
+
+    it('resolves with the name the host wrote and a reveal that asks the host by id', async () => {
+      const saved = saveDownload('报告.docx', new Uint8Array([1]));
+      report({ url: 'blob:test/other', ok: 1, download: 'nope' }); // another save's report
+      report({ ok: 1, download: 'abc' });
+      const outcome = await saved;
+      expect(outcome.name).toBe('报告 (1).docx');
+      outcome.reveal!();
+      expect(posted).toEqual([{ request: 'reveal', download: 'abc' }]);
+    });
+
+    it('fails when the host could not write the file', async () => {
+      const saved = saveDownload('报告.docx', new Uint8Array([1]));
+      report({ ok: 0 });
+      await expect(saved).rejects.toThrow('无法写入「下载」文件夹');
+    });
+  });
 });

@@ -1,8 +1,12 @@
+import { chosenFiles, downloadReport, revealDownload } from './host';
+
 /** One file read into memory. `buffer` is never modified; consumers pass copies to components that take buffers over. */
 export interface OpenedFile {
   readonly name: string;
   readonly ext: string;
   readonly buffer: ArrayBuffer;
+  /** The host's opaque id for the file's location, kept in the recent entry to reopen it; never a path. */
+  readonly fileId?: string;
 }
 
 export const ACCEPTED_TYPES = '.doc,.docx,.xls,.xlsx,.ppt,.pptx,.pdf';
@@ -24,28 +28,42 @@ export function isCompoundFile(buffer: ArrayBuffer | ArrayBufferView): boolean {
   return COMPOUND_FILE_SIGNATURE.every((b, i) => bytes[i] === b);
 }
 
-/** Opens the host's file chooser; resolves with the chosen file, or undefined when nothing usable came back. */
-export function pickFile(): Promise<OpenedFile | undefined> {
+/**
+ * Opens the host's file chooser for one or more files; resolves with the chosen files in the
+ * dialog's order (those that could not be read left out), or an empty list when nothing was chosen.
+ */
+export function pickFiles(): Promise<OpenedFile[]> {
   return new Promise((resolve) => {
     const input = document.createElement('input');
     input.type = 'file';
     input.accept = ACCEPTED_TYPES;
-    input.multiple = false;
+    input.multiple = true;
     input.addEventListener('change', () => {
-      const chosen = input.files?.[0];
-      if (!chosen) {
-        resolve(undefined);
-        return;
-      }
-      chosen.arrayBuffer().then(
-        (buffer) => resolve({ name: chosen.name, ext: extensionOf(chosen.name), buffer }),
-        () => resolve(undefined),
-      );
+      const chosen = [...(input.files ?? [])];
+      void readChosen(chosen).then(resolve);
     });
     // A cancelled chooser may never report back; the promise then simply stays pending.
-    input.addEventListener('cancel', () => resolve(undefined));
+    input.addEventListener('cancel', () => resolve([]));
     input.click();
   });
+}
+
+async function readChosen(chosen: File[]): Promise<OpenedFile[]> {
+  if (chosen.length === 0) return [];
+  // The host names each file of its dialog's answer with an id; paired by place and name.
+  const ids = await chosenFiles();
+  const sameAnswer = ids.length === chosen.length && ids.every((c, i) => c.name === chosen[i]!.name);
+  const files: OpenedFile[] = [];
+  for (const [i, file] of chosen.entries()) {
+    try {
+      const buffer = await file.arrayBuffer();
+      const fileId = sameAnswer ? ids[i]!.file : undefined;
+      files.push({ name: file.name, ext: extensionOf(file.name), buffer, ...(fileId ? { fileId } : {}) });
+    } catch {
+      // A file that vanished between choosing and reading opens nothing.
+    }
+  }
+  return files;
 }
 
 export type DownloadContent = Blob | ArrayBuffer | ArrayBufferView | ArrayLike<number>;
@@ -65,9 +83,14 @@ export interface DownloadOutcome {
   readonly reveal?: () => void;
 }
 
-/** Offers content as a download under `name`; the host decides where it lands. */
+/**
+ * Offers content as a download under `name`; the host decides where it lands and reports the name
+ * it wrote (a counter added when the name was taken), or fails the save when it could not write.
+ * In a plain browser the outcome is the suggested name.
+ */
 export async function saveDownload(name: string, content: DownloadContent): Promise<DownloadOutcome> {
   const url = URL.createObjectURL(toBlob(content));
+  const reported = downloadReport(url);
   const anchor = document.createElement('a');
   anchor.href = url;
   anchor.download = name;
@@ -75,5 +98,9 @@ export async function saveDownload(name: string, content: DownloadContent): Prom
   anchor.click();
   anchor.remove();
   setTimeout(() => URL.revokeObjectURL(url), OBJECT_URL_LIFETIME_MS);
-  return { name };
+  const report = await reported;
+  if (!report) return { name };
+  if (!report.ok) throw new Error(`无法写入「下载」文件夹：${report.name}`);
+  const id = report.download;
+  return { name: report.name, reveal: id ? () => void revealDownload(id) : undefined };
 }

@@ -9,6 +9,8 @@ import { extensionOf, type OpenedFile } from './fileIntake';
 export interface HandedFile {
   readonly name: string;
   readonly url: string;
+  /** The host's opaque id for the file's location, kept by the recent entry to reopen it. */
+  readonly file?: string;
 }
 
 export const HANDED_FILES_EVENT = 'ql-handed-files';
@@ -22,7 +24,11 @@ declare global {
 function isHandedFile(value: unknown): value is HandedFile {
   if (typeof value !== 'object' || value === null) return false;
   const record = value as Record<string, unknown>;
-  return typeof record.name === 'string' && typeof record.url === 'string';
+  return (
+    typeof record.name === 'string' &&
+    typeof record.url === 'string' &&
+    (record.file === undefined || typeof record.file === 'string')
+  );
 }
 
 /** Empties the host's list, so that every record is read once however often this runs. */
@@ -37,7 +43,7 @@ export async function readHandedFile(handed: HandedFile): Promise<OpenedFile | u
     const response = await fetch(handed.url);
     if (!response.ok) return undefined;
     const buffer = await response.arrayBuffer();
-    return { name: handed.name, ext: extensionOf(handed.name), buffer };
+    return { name: handed.name, ext: extensionOf(handed.name), buffer, ...(handed.file ? { fileId: handed.file } : {}) };
   } catch {
     return undefined;
   }

@@ -19,29 +19,40 @@ export const NOTICE_MS = 6000;
 
 type Listener = (notices: readonly Notice[]) => void;
 
-let notices: readonly Notice[] = [];
-let nextId = 1;
-const listeners = new Set<Listener>();
+interface NoticeStore {
+  notices: readonly Notice[];
+  nextId: number;
+  readonly listeners: Set<Listener>;
+}
+
+// The viewers' script is built apart from the frame and carries its own copy of this module: the
+// one store lives on the page's global object, so a viewer's notice reaches the frame's area.
+const STORE_KEY = '__qinglanNotices';
+const store: NoticeStore = ((globalThis as Record<string, unknown>)[STORE_KEY] ??= {
+  notices: [],
+  nextId: 1,
+  listeners: new Set<Listener>(),
+}) as NoticeStore;
 
 function publish(next: readonly Notice[]): void {
-  notices = next;
-  for (const listener of listeners) listener(notices);
+  store.notices = next;
+  for (const listener of store.listeners) listener(next);
 }
 
 export function showNotice(text: string, options: { action?: NoticeAction; tone?: 'info' | 'error' } = {}): number {
-  const notice: Notice = { id: nextId++, text, action: options.action, tone: options.tone ?? 'info' };
-  publish([...notices, notice]);
+  const notice: Notice = { id: store.nextId++, text, action: options.action, tone: options.tone ?? 'info' };
+  publish([...store.notices, notice]);
   setTimeout(() => dismissNotice(notice.id), notice.tone === 'error' ? NOTICE_MS * 2 : NOTICE_MS);
   return notice.id;
 }
 
 export function dismissNotice(id: number): void {
-  if (notices.some((n) => n.id === id)) publish(notices.filter((n) => n.id !== id));
+  if (store.notices.some((n) => n.id === id)) publish(store.notices.filter((n) => n.id !== id));
 }
 
 /** Calls `listener` now and at every change; returns the function that stops it. */
 export function watchNotices(listener: Listener): () => void {
-  listeners.add(listener);
-  listener(notices);
-  return () => listeners.delete(listener);
+  store.listeners.add(listener);
+  listener(store.notices);
+  return () => store.listeners.delete(listener);
 }

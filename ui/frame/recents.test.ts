@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { addRecent, mergeRecent, parseRecents, RECENTS_KEY, type RecentEntry } from './recents';
+import { addRecent, droppedFiles, mergeRecent, parseRecents, RECENTS_KEY, type RecentEntry } from './recents';
 
 const entry = (name: string, lastOpen = 1, path?: string): RecentEntry =>
   path === undefined ? { name, ext: 'pdf', lastOpen } : { name, path, ext: 'pdf', lastOpen };
@@ -35,6 +35,27 @@ describe('mergeRecent', () => {
   it('puts the new entry first and drops the older one with the same name and path', () => {
     const list = [entry('b.pdf', 2), entry('a.pdf', 1), entry('a.pdf', 0, '/x/a.pdf')];
     expect(mergeRecent(list, entry('a.pdf', 3))).toEqual([entry('a.pdf', 3), entry('b.pdf', 2), entry('a.pdf', 0, '/x/a.pdf')]);
+  });
+
+  it.each([
+    ['the same file again replaces its entry', 'X', ['a.pdf#X', 'b.pdf#Y'], ['a.pdf#X', 'b.pdf#Y']],
+    ['another file of the same name keeps both', 'Z', ['a.pdf#X', 'b.pdf#Y'], ['a.pdf#Z', 'a.pdf#X', 'b.pdf#Y']],
+    ['an entry without a host id gives way', 'X', ['a.pdf#', 'b.pdf#Y'], ['a.pdf#X', 'b.pdf#Y']],
+  ])('host file ids: %s', (_label, id, before, after) => {
+    const parse = (s: string): RecentEntry => {
+      const [name, file] = s.split('#');
+      return { name: name!, ext: 'pdf', lastOpen: 1, ...(file ? { file } : {}) };
+    };
+    const merged = mergeRecent(before.map(parse), { name: 'a.pdf', ext: 'pdf', lastOpen: 1, file: id });
+    expect(merged.map((e) => `${e.name}#${e.file ?? ''}`)).toEqual(after);
+  });
+
+  it('tells which host ids left the list', () => {
+    let list: RecentEntry[] = [];
+    for (let i = 0; i < 20; i++) list = mergeRecent(list, { name: `f${i}.pdf`, ext: 'pdf', lastOpen: i, file: `id${i}` });
+    const next = mergeRecent(list, { name: 'new.pdf', ext: 'pdf', lastOpen: 99, file: 'fresh' });
+    expect(droppedFiles(list, next)).toEqual(['id0']);
+    expect(droppedFiles(next, next)).toEqual([]);
   });
 
   it('keeps the newest 20', () => {

@@ -3,6 +3,8 @@ export interface RecentEntry {
   path?: string;
   ext: string;
   lastOpen: number;
+  /** The host's opaque id for the file's location (never a path); absent outside the host. */
+  file?: string;
 }
 
 export const RECENTS_KEY = 'ql_office_recents';
@@ -15,15 +17,28 @@ function isRecentEntry(value: unknown): value is RecentEntry {
     typeof e.name === 'string' &&
     typeof e.ext === 'string' &&
     typeof e.lastOpen === 'number' &&
-    (e.path === undefined || typeof e.path === 'string')
+    (e.path === undefined || typeof e.path === 'string') &&
+    (e.file === undefined || typeof e.file === 'string')
   );
 }
 
-/** Members in the stored order name, path (only when present), ext, lastOpen. */
+/** Members in the stored order name, path, ext, lastOpen, file (path and file only when present). */
 function normalise(e: RecentEntry): RecentEntry {
-  return e.path === undefined
-    ? { name: e.name, ext: e.ext, lastOpen: e.lastOpen }
-    : { name: e.name, path: e.path, ext: e.ext, lastOpen: e.lastOpen };
+  return {
+    name: e.name,
+    ...(e.path === undefined ? {} : { path: e.path }),
+    ext: e.ext,
+    lastOpen: e.lastOpen,
+    ...(e.file === undefined ? {} : { file: e.file }),
+  };
+}
+
+/**
+ * Whether a new entry takes an older one's place: the same name and path, and the same file where
+ * both know theirs (two files of one name in different folders are two entries).
+ */
+function sameFile(a: RecentEntry, b: RecentEntry): boolean {
+  return a.name === b.name && a.path === b.path && (a.file === undefined || b.file === undefined || a.file === b.file);
 }
 
 /** Stored data is never trusted: anything that is not a list of well-formed entries is skipped. */
@@ -44,7 +59,7 @@ export function loadRecents(storage: Storage = localStorage): RecentEntry[] {
 
 export function mergeRecent(list: readonly RecentEntry[], entry: RecentEntry): RecentEntry[] {
   const fresh = normalise(entry);
-  const rest = list.filter((e) => !(e.name === fresh.name && e.path === fresh.path));
+  const rest = list.filter((e) => !sameFile(e, fresh));
   return [fresh, ...rest].slice(0, RECENTS_LIMIT);
 }
 
@@ -56,6 +71,18 @@ export function addRecent(
   const next = mergeRecent(list, entry);
   writeStorage(storage, RECENTS_KEY, JSON.stringify(next));
   return next;
+}
+
+export function removeRecent(list: readonly RecentEntry[], entry: RecentEntry, storage: Storage = localStorage): RecentEntry[] {
+  const next = list.filter((e) => e !== entry);
+  writeStorage(storage, RECENTS_KEY, JSON.stringify(next));
+  return next;
+}
+
+/** Host file ids that `before` held and `after` no longer does: the host may forget their locations. */
+export function droppedFiles(before: readonly RecentEntry[], after: readonly RecentEntry[]): string[] {
+  const kept = new Set(after.map((e) => e.file));
+  return before.flatMap((e) => (e.file !== undefined && !kept.has(e.file) ? [e.file] : []));
 }
 
 // Storage can be unavailable or full; the frame keeps working from memory then.

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { OpenedFile } from './fileIntake';
-import { closeTab, openTab, type TabsState } from './tabs';
+import { closeTab, cycleTab, openTab, type TabsState } from './tabs';
 
 const file = (name: string): OpenedFile => ({ name, ext: name.split('.').pop() ?? '', buffer: new ArrayBuffer(0) });
 
@@ -27,8 +27,9 @@ describe('openTab', () => {
 
 describe('closeTab', () => {
   it.each([
-    ['the active middle tab → the first tab', ['A', 'B', 'C'], 'B', 'B', ['A', 'C'], 'A'],
-    ['the active first tab → the new first tab', ['A', 'B', 'C'], 'A', 'A', ['B', 'C'], 'B'],
+    ['the active middle tab → its right neighbour', ['A', 'B', 'C'], 'B', 'B', ['A', 'C'], 'C'],
+    ['the active first tab → its right neighbour', ['A', 'B', 'C'], 'A', 'A', ['B', 'C'], 'B'],
+    ['the active last tab → its left neighbour', ['A', 'B', 'C'], 'C', 'C', ['A', 'B'], 'B'],
     ['another tab → the active one stays', ['A', 'B', 'C'], 'B', 'C', ['A', 'B'], 'B'],
     ['the last tab → none active', ['A'], 'A', 'A', [], null],
     ['an unknown id → nothing changes', ['A', 'B'], 'B', 'Z', ['A', 'B'], 'B'],
@@ -36,5 +37,21 @@ describe('closeTab', () => {
     const s = closeTab(withTabs(names, active), closed);
     expect(s.tabs.map((t) => t.id)).toEqual(left);
     expect(s.activeId).toBe(nowActive);
+  });
+});
+
+describe('cycleTab', () => {
+  it.each([
+    ['forward from the middle', ['A', 'B', 'C'], 'B', 1, 'C'],
+    ['forward from the last wraps to the first', ['A', 'B', 'C'], 'C', 1, 'A'],
+    ['back from the first wraps to the last', ['A', 'B', 'C'], 'A', -1, 'C'],
+    ['one tab stays active', ['A'], 'A', -1, 'A'],
+    ['no active tab → the first', ['A', 'B'], null, 1, 'A'],
+  ])('%s', (_label, names, active, step, nowActive) => {
+    expect(cycleTab(withTabs(names, active), step).activeId).toBe(nowActive);
+  });
+
+  it('leaves an empty strip alone', () => {
+    expect(cycleTab(withTabs([], null), 1)).toEqual({ tabs: [], activeId: null });
   });
 });

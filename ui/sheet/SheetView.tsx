@@ -1,6 +1,7 @@
 import { Save } from 'lucide-react';
 import { useCallback, useEffect, useState } from 'react';
-import { saveDownload } from '../frame/fileIntake';
+import { saveAndTell } from '../frame/saving';
+import { useViewerHandle } from '../frame/useViewerHandle';
 import type { ViewerProps } from '../frame/viewerProps';
 import type { SheetData } from './cellValue';
 import { valueFromText } from './cellValue';
@@ -17,11 +18,12 @@ const VIEW_STYLE = { height: '100%', display: 'flex', flexDirection: 'column' } 
 const LOADING_STYLE = { fontSize: 12, color: 'var(--muted-fg)' } as const;
 
 /** A workbook as one editable grid per sheet, saved whole as an XLSX package under the opened name. */
-export function SheetView({ file }: ViewerProps) {
+export function SheetView({ file, onHandle }: ViewerProps) {
   const [sheets, setSheets] = useState<SheetData[]>([]);
   const [active, setActive] = useState(0);
   const [loading, setLoading] = useState(true);
   const [saving, setSaving] = useState(false);
+  const [dirty, setDirty] = useState(false);
 
   useEffect(() => {
     const reading = new AbortController();
@@ -35,23 +37,29 @@ export function SheetView({ file }: ViewerProps) {
   }, [file]);
 
   const editCell = useCallback(
-    (row: number, column: number, text: string) =>
-      setSheets((prev) => withCellValue(prev, active, row, column, valueFromText(text))),
+    (row: number, column: number, text: string) => {
+      setSheets((prev) => withCellValue(prev, active, row, column, valueFromText(text)));
+      setDirty(true);
+    },
     [active],
   );
 
-  const save = async () => {
+  const save = useCallback(async () => {
     setSaving(true);
     try {
       // The codec writes in one step: the disabled button is painted first.
       const [{ writeWorkbook }] = await Promise.all([import('./writeWorkbook'), pageSlicer().beforeLongStep()]);
-      await saveDownload(file.name, writeWorkbook(sheets));
+      const saved = await saveAndTell(file.name, writeWorkbook(sheets));
+      if (saved) setDirty(false);
+      return saved;
     } catch {
       // A refused workbook ends the save without a download; the edits stay as they are.
+      return false;
     } finally {
       setSaving(false);
     }
-  };
+  }, [file, sheets]);
+  useViewerHandle(onHandle, { dirty, save: loading ? undefined : save });
 
   const sheet = sheets[active];
   return (
