@@ -21,6 +21,10 @@ void editCommand(GSimpleAction* action, GVariant*, gpointer data) {
   webkit_web_view_execute_editing_command(static_cast<MenuContext*>(data)->view, command.c_str());
 }
 
+void print(GSimpleAction*, GVariant*, gpointer data) { requestPagePrint(static_cast<MenuContext*>(data)->view, false); }
+
+void exportPdf(GSimpleAction*, GVariant*, gpointer data) { requestPagePrint(static_cast<MenuContext*>(data)->view, true); }
+
 void about(GSimpleAction*, GVariant*, gpointer data) {
   const std::string name(kProductName), version(kVersion), description(kDescription), icon(kApplicationId);
   gtk_show_about_dialog(static_cast<MenuContext*>(data)->window, "program-name", name.c_str(), "version",
@@ -83,6 +87,8 @@ void installAppMenu(GtkApplication* app, GtkWindow* window, WebKitWebView* view)
       {"about", about, nullptr, nullptr, nullptr, {}},
       {"quit", quit, nullptr, nullptr, nullptr, {}},
       {"close-window", closeWindow, nullptr, nullptr, nullptr, {}},
+      {"print", print, nullptr, nullptr, nullptr, {}},
+      {"export-pdf", exportPdf, nullptr, nullptr, nullptr, {}},
       {"undo", editCommand, nullptr, nullptr, nullptr, {}},
       {"redo", editCommand, nullptr, nullptr, nullptr, {}},
       {"cut", editCommand, nullptr, nullptr, nullptr, {}},
@@ -112,7 +118,9 @@ void installAppMenu(GtkApplication* app, GtkWindow* window, WebKitWebView* view)
   const std::string aboutLabel = "关于" + product, quitLabel = "退出" + product;
   addSubmenu(bar, product.c_str(),
              {section({{aboutLabel.c_str(), "app.about"}}), section({{quitLabel.c_str(), "app.quit"}})});
-  addSubmenu(bar, "文件", {section({{"关闭窗口", "app.close-window"}})});
+  addSubmenu(bar, "文件",
+             {section({{"打印…", "app.print", "<Control>p"}, {"导出为 PDF…", "app.export-pdf"}}),
+              section({{"关闭窗口", "app.close-window"}})});
   addSubmenu(bar, "编辑",
              {section({{"撤销", "app.undo", "<Control>z"}, {"重做", "app.redo", "<Control><Shift>z"}}),
               section({{"剪切", "app.cut", "<Control>x"},

@@ -62,6 +62,12 @@ void installAppMenu(GtkApplication* app, GtkWindow* window, WebKitWebView* view)
 // not bind itself; they act only when the page leaves the key alone.
 void installUndoKeys(GtkWindow* window, WebKitWebView* view);
 
+// The page's window.print() opens the desktop's print dialog over `window`.
+// requestPagePrint asks the page to print (event ql-print) so that it lays out its print view
+// first; toFile preselects the dialog's print-to-file output as PDF.
+void installPrinting(WebKitWebView* view, GtkWindow* window);
+void requestPagePrint(WebKitWebView* view, bool toFile);
+
 // Test-only hooks; compiled into the test host only.
 void installTestHooks(WebKitWebView* view);
 

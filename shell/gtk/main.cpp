@@ -47,6 +47,7 @@ MainWindow mainWindow(GtkApplication* app) {
   installUndoKeys(GTK_WINDOW(window), view);
   installFileChooser(view, GTK_WINDOW(window));
   installAlerts(view, GTK_WINDOW(window));
+  installPrinting(view, GTK_WINDOW(window));
   installPageRecovery(view, GTK_WINDOW(window));
 
   g_object_set_data(G_OBJECT(app), kMainViewKey, view);

@@ -4,6 +4,7 @@ import { ErrorBoundary } from './ErrorBoundary';
 import { pickFile, type OpenedFile } from './fileIntake';
 import { receiveHandedFiles } from './handedFiles';
 import { addRecent, loadRecents, type RecentEntry } from './recents';
+import { PrintController } from './print/PrintController';
 import { Sidebar } from './Sidebar';
 import { TabBar } from './TabBar';
 import { activeTab, closeTab, openTab, type TabsState } from './tabs';
@@ -71,6 +72,7 @@ export function App() {
           </main>
         </div>
       </div>
+      <PrintController target={() => tab && { name: tab.file.name, handle: handles.current.get(tab.id) }} />
     </div>
   );
 }

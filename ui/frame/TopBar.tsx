@@ -1,4 +1,5 @@
-import { FolderOpen, Moon, Save, Sun } from 'lucide-react';
+import { FolderOpen, Moon, Printer, Save, Sun } from 'lucide-react';
+import { requestPrint } from './print/requestPrint';
 
 export const SAVE_HINT = '请在文档视图中使用「保存 / 另存为」';
 
@@ -29,6 +30,9 @@ export function TopBar({ onOpen, theme, onToggleTheme }: Props) {
       </button>
       <button className="icon-btn" title="保存" onClick={() => window.alert(SAVE_HINT)}>
         <Save size={18} />
+      </button>
+      <button className="icon-btn" title="打印 (Ctrl+P)" onClick={() => requestPrint()}>
+        <Printer size={18} />
       </button>
       <div className="separator" />
       <button className="icon-btn" title={light ? '切换深色' : '切换浅色'} onClick={onToggleTheme}>
