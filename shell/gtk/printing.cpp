@@ -99,9 +99,13 @@ gboolean onPrint(WebKitWebView* view, WebKitPrintOperation* operation, gpointer 
   if (printWithoutDialog(operation, toFile)) return TRUE;
 #endif
   if (toFile) preselectFileOutput(operation, webkit_web_view_get_title(view));
-  // Returns when the dialog closes; the pages are then drawn while the window stays usable.
-  // A cancelled dialog changes nothing; a missing printer is the dialog's to say.
-  webkit_print_operation_run_dialog(operation, state->window);
+  // Returns when the dialog closes; the pages are then drawn while the window stays usable, so
+  // the operation is kept until it finishes. A cancelled dialog changes nothing; a missing
+  // printer is the dialog's to say.
+  if (webkit_print_operation_run_dialog(operation, state->window) == WEBKIT_PRINT_OPERATION_RESPONSE_PRINT) {
+    g_object_ref(operation);
+    g_signal_connect(operation, "finished", G_CALLBACK(g_object_unref), nullptr);
+  }
   return TRUE;
 }
 

@@ -9,7 +9,7 @@ const STYLE_ID = 'ql-print-style';
 const PRINT_CSS = `
 @media screen { #${PRINT_ROOT_ID} { display: none !important; } }
 @media print {
-  html, body { height: auto !important; min-height: 0 !important; overflow: visible !important; background: #fff !important; }
+  html, body { height: auto !important; min-height: 0 !important; margin: 0 !important; padding: 0 !important; overflow: visible !important; background: #fff !important; }
   body > :not(#${PRINT_ROOT_ID}) { display: none !important; }
   #${PRINT_ROOT_ID} {
     display: block !important;
