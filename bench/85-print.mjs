@@ -14,7 +14,7 @@ const requireUi = createRequire(path.join(root, 'ui', 'package.json'));
 const { chromium } = requireUi('playwright-core');
 const ORIGIN = 'http://ql-bench.invalid';
 const SHEET_ROWS = 100_000;
-const SHEET_PDF_ROWS = 10_000;
+const SHEET_PDF_ROWS = 2_000;
 
 async function benchBundle() {
   const folder = path.join(work, 'page');
@@ -28,16 +28,28 @@ import { mountPrintTree } from ${ui('frame/print/printRoot.ts')};
 import { buildSlidePrint } from ${ui('slides/print/slidePrint.tsx')};
 import { buildSheetPrint } from ${ui('sheet/print/sheetPrint.ts')};
 import { readPresentation } from ${ui('slides/readPresentation.ts')};
+// The print views yield with setTimeout between steps: a step runs from its timer's callback to
+// the next setTimeout it asks for, and the longest step is the longest the page is blocked.
+const realSetTimeout = window.setTimeout.bind(window);
+let stepStart = null;
 let longest = 0;
-new PerformanceObserver((list) => { for (const e of list.getEntries()) longest = Math.max(longest, e.duration); }).observe({ type: 'longtask' });
+window.setTimeout = (fn, ms, ...rest) => {
+  if (stepStart !== null) longest = Math.max(longest, performance.now() - stepStart);
+  stepStart = null;
+  return realSetTimeout(() => { stepStart = performance.now(); fn(...rest); }, ms);
+};
 async function timed(build) {
   longest = 0;
   const t0 = performance.now();
+  stepStart = t0;
   const tree = await build((done, total) => {}, new AbortController().signal);
   const ms = performance.now() - t0;
+  if (stepStart !== null) longest = Math.max(longest, performance.now() - stepStart);
+  stepStart = null;
+  const t1 = performance.now();
   mountPrintTree(tree);
-  await new Promise((r) => setTimeout(r, 50));
-  return { ms, longest, heap: performance.memory?.usedJSHeapSize ?? 0, pages: tree.children.length - 1 };
+  const mount = performance.now() - t1;
+  return { ms, longest, mount, heap: performance.memory?.usedJSHeapSize ?? 0, pages: tree.children.length - 1 };
 }
 window.qlPrintDeck = async (url) => {
   const { slides } = await readPresentation(await JSZip.loadAsync(await (await fetch(url)).arrayBuffer()));
@@ -98,13 +110,13 @@ const browser = await chromium.launch({
 try {
   const row = (name, r) =>
     console.log(
-      `${name.padEnd(30)} build ${(r.ms / 1000).toFixed(2).padStart(6)} s, longest block ${r.longest.toFixed(0).padStart(4)} ms, ` +
+      `${name.padEnd(30)} build ${(r.ms / 1000).toFixed(2).padStart(6)} s, longest block ${r.longest.toFixed(0).padStart(4)} ms, mount ${r.mount.toFixed(0)} ms, ` +
         `heap ${(r.heap / 2 ** 20).toFixed(0).padStart(4)} MiB, ${String(r.pages).padStart(5)} pages; ` +
         `PDF ${r.pdf.pages} pages of ${r.pdf.size} in ${r.pdfSeconds.toFixed(2)} s`,
     );
   row(`deck, ${SLIDE_COUNT} slides`, await measure(browser, script, deck, 'qlPrintDeck', 'deck.pptx'));
   row(`sheet, ${SHEET_PDF_ROWS} rows × 8`, await measure(browser, script, deck, 'qlPrintSheet', SHEET_PDF_ROWS));
-  // The long sheet's view only (its PDF takes minutes and says nothing the shorter one does not).
+  // The long sheet's view only (Chromium's PDF of it takes many minutes and says nothing the shorter one does not).
   const page = await browser.newPage();
   await page.route(`${ORIGIN}/**`, (route) =>
     route.fulfill(new URL(route.request().url()).pathname === '/bench.js'
@@ -113,7 +125,7 @@ try {
   await page.goto(`${ORIGIN}/index.html`);
   const long = await page.evaluate((rows) => window.qlPrintSheet(rows), SHEET_ROWS);
   console.log(
-    `${`sheet, ${SHEET_ROWS} rows × 8`.padEnd(30)} build ${(long.ms / 1000).toFixed(2).padStart(6)} s, longest block ${long.longest.toFixed(0).padStart(4)} ms, ` +
+    `${`sheet, ${SHEET_ROWS} rows × 8`.padEnd(30)} build ${(long.ms / 1000).toFixed(2).padStart(6)} s, longest block ${long.longest.toFixed(0).padStart(4)} ms, mount ${long.mount.toFixed(0)} ms, ` +
       `heap ${(long.heap / 2 ** 20).toFixed(0).padStart(4)} MiB, ${String(long.pages).padStart(5)} pages`,
   );
 } finally {

@@ -9,8 +9,8 @@ export function slidePageSize(slides: readonly Pick<Slide, 'W' | 'H'>[]): { widt
   return first ? { width: first.W / EMU_PER_POINT, height: first.H / EMU_PER_POINT } : { width: 720, height: 405 };
 }
 
-/** Slides drawn per step before the page gets a turn; a step stays well under a frame's worth of work. */
-const SLIDES_PER_STEP = 4;
+/** Work per step before the page gets a turn, so a long deck never freezes it. */
+const STEP_MS = 12;
 
 const nextTurn = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
 
@@ -35,16 +35,17 @@ export async function buildSlidePrint(
     '.ql-slide-page > svg { width: 100% !important; height: 100%; }';
   tree.appendChild(style);
   progress(0, slides.length);
-  for (let start = 0; start < slides.length; start += SLIDES_PER_STEP) {
+  let done = 0;
+  while (done < slides.length) {
     if (signal.aborted) throw signal.reason ?? new DOMException('打印已取消', 'AbortError');
-    const end = Math.min(start + SLIDES_PER_STEP, slides.length);
-    for (let i = start; i < end; i++) {
+    const stepEnd = performance.now() + STEP_MS;
+    do {
       const page = doc.createElement('div');
       page.className = 'ql-slide-page';
-      page.appendChild(staticTree(<SlideScene slide={slides[i]} />, doc));
+      page.appendChild(staticTree(<SlideScene slide={slides[done++]} />, doc));
       tree.appendChild(page);
-    }
-    progress(end, slides.length);
+    } while (done < slides.length && performance.now() < stepEnd);
+    progress(done, slides.length);
     await nextTurn();
   }
   if (signal.aborted) throw signal.reason ?? new DOMException('打印已取消', 'AbortError');
