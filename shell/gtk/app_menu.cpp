@@ -21,6 +21,10 @@ void editCommand(GSimpleAction* action, GVariant*, gpointer data) {
   webkit_web_view_execute_editing_command(static_cast<MenuContext*>(data)->view, command.c_str());
 }
 
+void print(GSimpleAction*, GVariant*, gpointer data) { requestPagePrint(static_cast<MenuContext*>(data)->view, false); }
+
+void exportPdf(GSimpleAction*, GVariant*, gpointer data) { requestPagePrint(static_cast<MenuContext*>(data)->view, true); }
+
 void about(GSimpleAction*, GVariant*, gpointer data) {
   const std::string name(kProductName), version(kVersion), description(kDescription), icon(kApplicationId);
   gtk_show_about_dialog(static_cast<MenuContext*>(data)->window, "program-name", name.c_str(), "version",
@@ -95,6 +99,8 @@ void installAppMenu(GtkApplication* app, GtkWindow* window, WebKitWebView* view)
       {"find", pageCommand, nullptr, nullptr, nullptr, {}},
       {"next-tab", pageCommand, nullptr, nullptr, nullptr, {}},
       {"previous-tab", pageCommand, nullptr, nullptr, nullptr, {}},
+      {"print", print, nullptr, nullptr, nullptr, {}},
+      {"export-pdf", exportPdf, nullptr, nullptr, nullptr, {}},
       {"undo", editCommand, nullptr, nullptr, nullptr, {}},
       {"redo", editCommand, nullptr, nullptr, nullptr, {}},
       {"cut", editCommand, nullptr, nullptr, nullptr, {}},
@@ -127,6 +133,7 @@ void installAppMenu(GtkApplication* app, GtkWindow* window, WebKitWebView* view)
              {section({{aboutLabel.c_str(), "app.about"}}), section({{quitLabel.c_str(), "app.quit"}})});
   addSubmenu(bar, "文件",
              {section({{"打开…", "app.open", "<Control>o"}, {"保存", "app.save", "<Control>s"}}),
+              section({{"打印…", "app.print", "<Control>p"}, {"导出为 PDF…", "app.export-pdf"}}),
               section({{"关闭标签页", "app.close-tab", "<Control>w"}, {"关闭窗口", "app.close-window"}})});
   addSubmenu(bar, "编辑",
              {section({{"撤销", "app.undo", "<Control>z"}, {"重做", "app.redo", "<Control><Shift>z"}}),

@@ -95,6 +95,11 @@ void forgetFile(const std::string& id);
 // The window's size and maximised state across starts.
 void restoreWindowState(GtkWindow* window);
 void keepWindowState(GtkWindow* window);
+// The page's window.print() opens the desktop's print dialog over `window`.
+// requestPagePrint asks the page to print (event ql-print) so that it lays out its print view
+// first; toFile preselects the dialog's print-to-file output as PDF.
+void installPrinting(WebKitWebView* view, GtkWindow* window);
+void requestPagePrint(WebKitWebView* view, bool toFile);
 
 // Test-only hooks; compiled into the test host only.
 void installTestHooks(WebKitWebView* view);

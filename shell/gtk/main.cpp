@@ -49,6 +49,7 @@ MainWindow mainWindow(GtkApplication* app) {
   installUndoKeys(GTK_WINDOW(window), view);
   installFileChooser(view, GTK_WINDOW(window));
   installAlerts(view, GTK_WINDOW(window));
+  installPrinting(view, GTK_WINDOW(window));
   installPageRecovery(view, GTK_WINDOW(window));
   installCloseQuestion(GTK_WINDOW(window), view);
 

@@ -10,6 +10,7 @@ import { answerBeforeClose, forgetFile, onHostCommand, reopenFile, type HostComm
 import { NoticeArea } from './NoticeArea';
 import { showNotice } from './notices';
 import { addRecent, droppedFiles, loadRecents, removeRecent, type RecentEntry } from './recents';
+import { PrintController } from './print/PrintController';
 import { Sidebar } from './Sidebar';
 import { TabBar } from './TabBar';
 import { activeTab, closeTab, cycleTab, openTab, type TabsState } from './tabs';
@@ -255,6 +256,7 @@ export function App() {
       </div>
       <NoticeArea />
       {asking && <CloseQuestion question={asking.question} onAnswer={asking.answer} />}
+      <PrintController target={() => tab && { name: tab.file.name, handle: handle(tab.id) }} />
     </div>
   );
 }

@@ -1,4 +1,5 @@
-import { FolderOpen, Moon, Save, Sun } from 'lucide-react';
+import { FolderOpen, Moon, Printer, Save, Sun } from 'lucide-react';
+import { requestPrint } from './print/requestPrint';
 
 interface Props {
   onOpen: () => void;
@@ -30,6 +31,9 @@ export function TopBar({ onOpen, onSave, canSave, theme, onToggleTheme }: Props)
       </button>
       <button className="icon-btn" title="保存 (Ctrl+S)" aria-label="保存" disabled={!canSave} onClick={onSave}>
         <Save size={18} />
+      </button>
+      <button className="icon-btn" title="打印 (Ctrl+P)" onClick={() => requestPrint()}>
+        <Printer size={18} />
       </button>
       <div className="separator" />
       <button className="icon-btn" title={light ? '切换深色' : '切换浅色'} onClick={onToggleTheme}>

@@ -4,4 +4,4 @@
  * viewers' script reads them from there instead of bundling its own copies.
  */
 export const SHARED_MODULES_KEY = '__qinglanSharedModules';
-export const SHARED_MODULE_NAMES = ['react', 'react/jsx-runtime'] as const;
+export const SHARED_MODULE_NAMES = ['react', 'react/jsx-runtime', 'react-dom', 'react-dom/client'] as const;

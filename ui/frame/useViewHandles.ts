@@ -14,7 +14,7 @@ export interface ViewHandles {
 }
 
 const sameHandle = (a: ViewerHandle | undefined, b: ViewerHandle) =>
-  !!a && a.dirty === b.dirty && a.save === b.save && a.find === b.find;
+  !!a && a.dirty === b.dirty && a.save === b.save && a.find === b.find && a.print === b.print;
 
 /** The handles the open tabs' views report; a closed tab's handle is dropped with it. */
 export function useViewHandles(tabs: readonly Tab[]): ViewHandles {

@@ -16,6 +16,12 @@ export interface ViewerHandle {
   readonly save?: () => Promise<boolean>;
   /** Answers the frame's find bar; absent while there is nothing to search. */
   readonly find?: FindProvider;
+  /**
+   * Builds a print-only tree of the whole document (its own @page rules inside) and resolves with
+   * it; the frame prints it alone, then drops it. Built a part at a time, reporting `progress`,
+   * and rejecting once `signal` aborts. Absent while the view cannot print (reading, failed).
+   */
+  readonly print?: (progress: (done: number, total: number) => void, signal: AbortSignal) => Promise<HTMLElement>;
 }
 
 /** What the frame hands every viewer. */

@@ -1,0 +1,129 @@
+// Printing: the page's window.print() opens the desktop's print dialog over the window. 打印… and
+// 导出为 PDF… ask the page to print, so that it lays out its print view first; the page learns no
+// printer and no path.
+#include <cstdio>
+#include <string>
+
+#include "host_parts.h"
+
+namespace ql::host {
+
+namespace {
+
+constexpr char kStateKey[] = "ql-printing";
+
+struct PrintState {
+  GtkWindow* window;
+  // Set by 导出为 PDF…, taken by the next print the page starts.
+  bool nextToFile = false;
+};
+
+// GTK names its file printer in the user's language; the dialog selects a printer by that name.
+const char* filePrinterName() { return g_dgettext("gtk40", "Print to File"); }
+
+// A file name for the exported PDF from the page's title (the document's name while it prints):
+// path separators and control characters become spaces, a name that is left empty becomes 文档.
+std::string pdfFileName(const char* title) {
+  std::string name = title != nullptr ? title : "";
+  for (char& c : name) {
+    if (c == '/' || c == '\\' || (static_cast<unsigned char>(c) < 0x20)) c = ' ';
+  }
+  g_autofree char* trimmed = g_strstrip(g_strdup(name.c_str()));
+  name = trimmed;
+  if (name.empty() || name == "." || name == "..") name = "文档";
+  const std::size_t dot = name.rfind('.');
+  if (dot != std::string::npos && dot > 0) name.erase(dot);  // 报告.docx → 报告.pdf
+  return name + ".pdf";
+}
+
+// Print-to-file as PDF, into the downloads folder (created when absent), named after the document.
+void preselectFileOutput(WebKitPrintOperation* operation, const char* title) {
+  g_autoptr(GtkPrintSettings) settings = gtk_print_settings_new();
+  gtk_print_settings_set_printer(settings, filePrinterName());
+  gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
+  const char* downloads = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
+  g_autofree char* folder =
+      downloads != nullptr ? g_strdup(downloads) : g_build_filename(g_get_home_dir(), "Downloads", nullptr);
+  g_mkdir_with_parents(folder, 0700);
+  g_autofree char* path = g_build_filename(folder, pdfFileName(title).c_str(), nullptr);
+  g_autofree char* uri = g_filename_to_uri(path, nullptr, nullptr);
+  if (uri != nullptr) gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, uri);
+  webkit_print_operation_set_print_settings(operation, settings);
+}
+
+#ifdef QL_TEST_HOOKS
+// The test host prints without a dialog into $QL_TEST_PRINT_FOLDER (print-1.pdf, print-2.pdf, …)
+// and reports "printed <path> <file|printer> <finished|failed>" on stdout.
+bool printWithoutDialog(WebKitPrintOperation* operation, bool toFile) {
+  const char* folder = g_getenv("QL_TEST_PRINT_FOLDER");
+  if (folder == nullptr || *folder == '\0') return false;
+  static int count = 0;
+  g_autofree char* name = g_strdup_printf("print-%d.pdf", ++count);
+  g_autofree char* path = g_build_filename(folder, name, nullptr);
+  g_autofree char* uri = g_filename_to_uri(path, nullptr, nullptr);
+  g_autoptr(GtkPrintSettings) settings = gtk_print_settings_new();
+  gtk_print_settings_set_printer(settings, filePrinterName());
+  gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
+  gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, uri);
+  webkit_print_operation_set_print_settings(operation, settings);
+  g_object_set_data_full(G_OBJECT(operation), "ql-report",
+                         g_strdup_printf("%s %s", path, toFile ? "file" : "printer"), g_free);
+  g_signal_connect(operation, "finished", G_CALLBACK(+[](WebKitPrintOperation* op, gpointer) {
+                     const char* line = static_cast<const char*>(g_object_get_data(G_OBJECT(op), "ql-report"));
+                     if (line != nullptr) {
+                       std::printf("printed %s finished\n", line);
+                       std::fflush(stdout);
+                     }
+                   }), nullptr);
+  g_signal_connect(operation, "failed", G_CALLBACK(+[](WebKitPrintOperation* op, GError*, gpointer) {
+                     const char* line = static_cast<const char*>(g_object_get_data(G_OBJECT(op), "ql-report"));
+                     if (line != nullptr) {
+                       std::printf("printed %s failed\n", line);
+                       std::fflush(stdout);
+                     }
+                     // "finished" follows "failed": report once.
+                     g_object_set_data(G_OBJECT(op), "ql-report", nullptr);
+                   }), nullptr);
+  g_object_ref(operation);  // kept until the pages are written
+  g_signal_connect(operation, "finished", G_CALLBACK(g_object_unref), nullptr);
+  webkit_print_operation_print(operation);
+  return true;
+}
+#endif
+
+gboolean onPrint(WebKitWebView* view, WebKitPrintOperation* operation, gpointer data) {
+  auto* state = static_cast<PrintState*>(data);
+  const bool toFile = state->nextToFile;
+  state->nextToFile = false;
+#ifdef QL_TEST_HOOKS
+  if (printWithoutDialog(operation, toFile)) return TRUE;
+#endif
+  if (toFile) preselectFileOutput(operation, webkit_web_view_get_title(view));
+  // Returns when the dialog closes; the pages are then drawn while the window stays usable, so
+  // the operation is kept until it finishes. A cancelled dialog changes nothing; a missing
+  // printer is the dialog's to say.
+  if (webkit_print_operation_run_dialog(operation, state->window) == WEBKIT_PRINT_OPERATION_RESPONSE_PRINT) {
+    g_object_ref(operation);
+    g_signal_connect(operation, "finished", G_CALLBACK(g_object_unref), nullptr);
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+void installPrinting(WebKitWebView* view, GtkWindow* window) {
+  auto* state = g_new0(PrintState, 1);
+  state->window = window;
+  g_object_set_data_full(G_OBJECT(view), kStateKey, state, g_free);
+  g_signal_connect(view, "print", G_CALLBACK(onPrint), state);
+}
+
+void requestPagePrint(WebKitWebView* view, bool toFile) {
+  auto* state = static_cast<PrintState*>(g_object_get_data(G_OBJECT(view), kStateKey));
+  if (state != nullptr) state->nextToFile = toFile;
+  const char* script = toFile ? "window.dispatchEvent(new CustomEvent('ql-print', {detail: {toFile: true}}))"
+                              : "window.dispatchEvent(new CustomEvent('ql-print', {detail: {toFile: false}}))";
+  webkit_web_view_evaluate_javascript(view, script, -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
+}  // namespace ql::host

@@ -1,0 +1,131 @@
+#!/usr/bin/env python3
+"""Printing through the host: 打印… and 导出为 PDF… in the 文件 menu ask the page to print (event
+ql-print, with toFile for the export), and the page's window.print() is printed by WebKit's print
+operation. The test host prints without a dialog into a folder ($QL_TEST_PRINT_FOLDER) and reports
+each file; poppler reads what it wrote. Menu actions are activated over the session bus, as the
+menu bar does.
+
+usage: host_print.py <qinglan-office-testhost>
+"""
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+from host_handover import SessionBus
+from host_integration import Display, Failure, check, report_failure, start, wait_for
+
+# A three-page document in the print media, landscape, with the frame hidden as the frame's print
+# view does; like the frame, it takes the document out at afterprint.
+PRINT_PAGES = (
+    "const style = document.createElement('style');"
+    "style.textContent = '@page { size: 297mm 210mm; margin: 0 }"
+    " @media print { body > :not(#print-test) { display: none !important } }"
+    " @media screen { #print-test { display: none } }"
+    " .sheet { height: 180mm; font: 24pt sans-serif; break-after: page } .sheet:last-child { break-after: auto }';"
+    "const tree = document.createElement('div'); tree.id = 'print-test';"
+    "for (const text of ['第一页 page one', '第二页 page two', '第三页 page three']) {"
+    "  const sheet = document.createElement('div'); sheet.className = 'sheet'; sheet.textContent = text; tree.append(sheet);"
+    "}"
+    "document.head.append(style); document.body.append(tree);"
+    "window.qlAfterPrint = false;"
+    "addEventListener('afterprint', () => { qlAfterPrint = true; tree.remove(); style.remove(); }, { once: true });"
+)
+
+
+def activate(bus, action):
+    """Activates an application action over D-Bus, as the menu bar does."""
+    result = subprocess.run(
+        ["gdbus", "call", "--session", "--dest", "cn.qinglan.Office", "--object-path", "/cn/qinglan/Office",
+         "--method", "org.gtk.Actions.Activate", action, "[]", "{}"],
+        env={**os.environ, "DBUS_SESSION_BUS_ADDRESS": bus.address}, capture_output=True, text=True, timeout=30)
+    check(result.returncode == 0, f"the {action} action is there ({result.stderr.strip()})")
+
+
+def printed(host, count):
+    """The host's reports of finished prints: [(path, file|printer, finished|failed)]."""
+    def reports():
+        found = [e.split(" ")[1:] for e in host.events if e.startswith("printed ")]
+        return found if len(found) >= count else None
+    return wait_for(lambda: (host._pump(0.2), reports())[1], f"{count} print(s) to finish", timeout=120)
+
+
+def pdf_facts(path):
+    info = subprocess.run(["pdfinfo", path], capture_output=True, text=True, timeout=60).stdout
+    text = subprocess.run(["pdftotext", "-layout", path, "-"], capture_output=True, text=True, timeout=60).stdout
+    pages = int(re.search(r"Pages:\s+(\d+)", info).group(1))
+    size = re.search(r"Page size:\s+([\d.]+) x ([\d.]+)", info)
+    return pages, (float(size.group(1)), float(size.group(2))), text
+
+
+def menu_asks_the_page(host, bus):
+    host.js("window.qlPrintRequests = [];"
+            "addEventListener('ql-print', (e) => qlPrintRequests.push(e.detail.toFile)); return true;")
+    activate(bus, "print")
+    host.wait_js("return qlPrintRequests.length === 1", "the page to hear 打印…")
+    activate(bus, "export-pdf")
+    host.wait_js("return qlPrintRequests.length === 2", "the page to hear 导出为 PDF…")
+    check(host.js("return qlPrintRequests") == "[false,true]",
+          "打印… and 导出为 PDF… ask the page to print, the export with toFile")
+    check(not any(e.startswith("printed ") for e in host.events), "the host prints nothing by itself")
+
+
+def page_prints(host, bus):
+    # The page prints when asked, as its print controller does once the print view is built.
+    host.js(PRINT_PAGES + "addEventListener('ql-print', () => window.print(), { once: true }); return true;")
+    activate(bus, "export-pdf")
+    (path, output, outcome), = printed(host, 1)
+    check(outcome == "finished" and output == "file",
+          f"window.print() after 导出为 PDF… is printed to a file ({output}, {outcome})")
+    pages, (width, height), text = pdf_facts(path)
+    check(pages == 3, f"the PDF has the document's three pages ({pages})")
+    # Cairo embeds the desktop's CJK font (CFF in a collection) as Type 3 glyphs whose text maps
+    # back poorly (一 reads as the radical ⼀), so the pages are told apart by their Latin text.
+    sheets = text.split("\f")
+    check([("page " + n) in sheets[i] for i, n in enumerate(["one", "two", "three"])] == [True] * 3,
+          f"poppler reads each page's text, in order ({text!r})")
+    check("青岚办公" not in text and "打开" not in text, "none of the frame is printed")
+    print(f"   page size {width:.0f} x {height:.0f} pt", flush=True)
+    check(host.js("return qlAfterPrint && !document.getElementById('print-test')") == "true",
+          "afterprint came, and taking the document out then did not spoil the printed pages")
+
+    # The next print, started by the page itself (Ctrl+P, the top bar), goes to a printer again.
+    host.js(PRINT_PAGES + "setTimeout(() => window.print(), 0); return true;")
+    second = printed(host, 2)[1]
+    check(second[1] == "printer" and second[2] == "finished",
+          f"a print the page starts itself is not preselected as a file ({second[1]})")
+    check(pdf_facts(second[0])[0] == 3, "and has the same three pages")
+
+
+def main():
+    executable = sys.argv[1]
+    display = Display()
+    bus = SessionBus()
+    home = tempfile.mkdtemp(prefix="ql-host-print-")
+    folder = os.path.join(home, "printed")
+    os.makedirs(folder)
+    os.environ["QL_TEST_PRINT_FOLDER"] = folder
+    host = None
+    try:
+        host = start(executable, display, home, [], bus.address)
+        menu_asks_the_page(host, bus)
+        page_prints(host, bus)
+        host.key("ctrl+q")
+        host.wait_exit()
+        print("all print checks passed")
+        return 0
+    except Failure as failure:
+        report_failure(failure, display, home, "ql-host-print")
+        return 1
+    finally:
+        if host is not None:
+            host.kill()
+        bus.stop()
+        display.stop()
+        if not os.environ.get("QL_KEEP_PRINTS"): shutil.rmtree(home, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

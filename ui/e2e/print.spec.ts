@@ -1,0 +1,77 @@
+import { expect, test } from '@playwright/test';
+import { execFile } from 'node:child_process';
+import { mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { promisify } from 'node:util';
+import { build, type Rolldown } from 'vite';
+
+// What printing gives, rendered by Chromium's own PDF output of the print media while the print
+// tree is in place: only the document, page for page, at the document's page size.
+const run = promisify(execFile);
+
+async function bundle(entry: string, name: string): Promise<string> {
+  const result = await build({
+    configFile: false,
+    logLevel: 'silent',
+    root: path.dirname(entry),
+    define: { 'process.env.NODE_ENV': '"production"' },
+    build: { write: false, minify: false, lib: { entry, name, formats: ['iife'] } },
+  });
+  return (result as Rolldown.RolldownOutput[])[0].output[0].code;
+}
+
+async function pdfFacts(pdf: Buffer): Promise<{ pages: number; size: string; text: string }> {
+  const dir = await mkdtemp(path.join(tmpdir(), 'ql-e2e-print-'));
+  try {
+    const file = path.join(dir, 'out.pdf');
+    await writeFile(file, pdf);
+    const info = (await run('pdfinfo', [file])).stdout;
+    const text = (await run('pdftotext', ['-layout', file, '-'])).stdout;
+    return {
+      pages: Number(/Pages:\s+(\d+)/.exec(info)?.[1]),
+      size: /Page size:\s+([\d.]+ x [\d.]+)/.exec(info)?.[1] ?? '',
+      text,
+    };
+  } finally {
+    await rm(dir, { recursive: true, force: true });
+  }
+}
+
+test('a deck prints one landscape page per slide at the deck’s size, with none of the frame', async ({ page }) => {
+  test.setTimeout(300_000); // bundling the harness is slow on a busy machine
+  const harness = await bundle(path.resolve(import.meta.dirname, 'print/slidesHarness.tsx'), 'QlPrint');
+  const deck = await readFile(path.resolve(import.meta.dirname, '../slides/fixtures/weekly.pptx'));
+  await page.setContent('<!doctype html><html lang="zh-CN"><meta charset="utf-8"><body><div id="root"></div></body></html>');
+  await page.addScriptTag({ content: harness });
+  // window.print() only marks the moment: the test takes the print media's PDF then, and ends printing.
+  await page.evaluate(() => {
+    window.print = () => void ((window as unknown as { qlPrinting: boolean }).qlPrinting = true);
+  });
+  type Harness = { QlPrint: typeof import('./print/slidesHarness') };
+  const count = await page.evaluate((bytes) => (window as unknown as Harness).QlPrint.start(bytes, '青岚周报.pptx'), [...deck]);
+  expect(count).toBe(3);
+
+  await page.evaluate(() => (window as unknown as Harness).QlPrint.requestPrint());
+  await page.waitForFunction(() => (window as unknown as { qlPrinting?: boolean }).qlPrinting === true);
+  expect(await page.title()).toBe('青岚周报.pptx');
+  const facts = await pdfFacts(await page.pdf({ preferCSSPageSize: true, printBackground: true }));
+
+  expect(facts.pages).toBe(3);
+  // 10080625 × 5670550 EMU = 793.75 × 446.5 pt, landscape.
+  const [w, h] = facts.size.split(' x ').map(Number);
+  expect(Math.abs(w - 793.75)).toBeLessThan(1.5);
+  expect(Math.abs(h - 446.5)).toBeLessThan(1.5);
+  const pages = facts.text.split('\f');
+  expect(pages[0]).toContain('青岚周报');
+  expect(pages[1]).toContain('本周数据');
+  expect(pages[2]).toContain('谢谢');
+  for (const frameText of ['打开', '最近打开', '侧栏标签', '青岚周报.pptx', '屏幕上的幻灯片视图', '正在准备打印']) {
+    expect(facts.text).not.toContain(frameText);
+  }
+
+  // After printing the tree goes and the screen is as before.
+  await page.evaluate(() => window.dispatchEvent(new Event('afterprint')));
+  await expect(page.locator('#ql-print-root')).toHaveCount(0);
+  expect(await page.title()).toBe('');
+});

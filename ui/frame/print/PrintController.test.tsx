@@ -1,0 +1,152 @@
+import { act } from 'react';
+import { createRoot, type Root } from 'react-dom/client';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { watchNotices, type Notice } from '../notices';
+import type { ViewerHandle } from '../viewerProps';
+import { PRINT_UNSUPPORTED, type PrintTarget } from './printDocument';
+import { PrintController } from './PrintController';
+import { PRINT_ROOT_ID } from './printRoot';
+import { requestPrint } from './requestPrint';
+
+(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
+
+/** A viewer whose print view is built in three steps the test releases one at a time. */
+function steppedViewer() {
+  const steps: (() => void)[] = [];
+  let signal: AbortSignal | undefined;
+  const print: NonNullable<ViewerHandle['print']> = async (progress, s) => {
+    signal = s;
+    for (let done = 0; done < 3; done++) {
+      progress(done, 3);
+      await new Promise<void>((resolve) => steps.push(resolve));
+      if (s.aborted) throw new DOMException('cancelled', 'AbortError');
+    }
+    const tree = document.createElement('section');
+    tree.textContent = '文档正文';
+    return tree;
+  };
+  return {
+    handle: { dirty: false, print } satisfies ViewerHandle,
+    step: () => act(async () => steps.shift()?.()),
+    signal: () => signal,
+  };
+}
+
+let host: HTMLElement;
+let root: Root;
+let notices: readonly Notice[] = [];
+let stopWatching: () => void;
+
+async function mount(target: PrintTarget | undefined) {
+  await act(async () => root.render(<PrintController target={() => target} />));
+}
+
+const panel = () => document.querySelector('[data-testid=print-progress]');
+const printRoot = () => document.getElementById(PRINT_ROOT_ID);
+
+/** The print media's rule that hides everything but the print root. */
+function hiddenWhilePrinting(element: Element): boolean {
+  for (const sheet of document.styleSheets) {
+    for (const rule of sheet.cssRules) {
+      if (!(rule instanceof CSSMediaRule) || !rule.media.mediaText.includes('print')) continue;
+      for (const inner of rule.cssRules) {
+        if (inner instanceof CSSStyleRule && /display:\s*none/.test(inner.style.cssText) && element.matches(inner.selectorText)) return true;
+      }
+    }
+  }
+  return false;
+}
+
+beforeEach(() => {
+  host = document.createElement('div');
+  host.id = 'root';
+  document.body.append(host);
+  root = createRoot(host);
+  stopWatching = watchNotices((list) => (notices = list));
+  document.title = '青岚办公';
+});
+
+afterEach(async () => {
+  await act(async () => root.unmount());
+  host.remove();
+  stopWatching();
+  vi.restoreAllMocks();
+});
+
+describe('print mode', () => {
+  it('shows progress, then prints only the viewer’s tree under the file’s name, and takes it out afterwards', async () => {
+    const viewer = steppedViewer();
+    await mount({ name: '季度报告.pptx', handle: viewer.handle });
+    let seen: { inRoot: boolean; frameHidden: boolean; rootShown: boolean; title: string } | undefined;
+    const print = vi.spyOn(window, 'print').mockImplementation(() => {
+      const tree = printRoot()!;
+      seen = {
+        inRoot: tree.textContent === '文档正文',
+        frameHidden: hiddenWhilePrinting(host),
+        rootShown: !hiddenWhilePrinting(tree),
+        title: document.title,
+      };
+      window.dispatchEvent(new Event('afterprint'));
+    });
+
+    await act(async () => requestPrint());
+    expect(panel()?.textContent).toContain('正在准备打印… 0 / 3');
+    await viewer.step();
+    expect(panel()?.textContent).toContain('正在准备打印… 1 / 3');
+    await viewer.step();
+    await viewer.step();
+    await act(async () => new Promise((r) => setTimeout(r, 0)));
+
+    expect(print).toHaveBeenCalledTimes(1);
+    expect(seen).toEqual({ inRoot: true, frameHidden: true, rootShown: true, title: '季度报告.pptx' });
+    expect(printRoot()).toBeNull();
+    expect(document.title).toBe('青岚办公');
+    expect(panel()).toBeNull();
+  });
+
+  it('取消 stops the viewer and prints nothing, without a notice', async () => {
+    const viewer = steppedViewer();
+    await mount({ name: 'a.xlsx', handle: viewer.handle });
+    const print = vi.spyOn(window, 'print').mockImplementation(() => undefined);
+    await act(async () => requestPrint());
+    await viewer.step();
+    const cancel = [...panel()!.querySelectorAll('button')].find((b) => b.textContent === '取消')!;
+    await act(async () => cancel.click());
+    expect(viewer.signal()?.aborted).toBe(true);
+    await viewer.step();
+    expect(panel()).toBeNull();
+    expect(print).not.toHaveBeenCalled();
+    expect(printRoot()).toBeNull();
+    expect(notices).toEqual([]);
+  });
+
+  it.each<[string, PrintTarget | undefined, string]>([
+    ['a view without a print view', { name: 'a.doc', handle: { dirty: false } }, PRINT_UNSUPPORTED],
+    ['no open tab', undefined, '没有打开的文档可打印'],
+    [
+      'a print view that fails',
+      { name: 'a.pdf', handle: { dirty: false, print: async () => Promise.reject(new Error('truncated stream')) } },
+      '无法准备打印：文件已损坏或不完整',
+    ],
+  ])('%s: a notice in plain Chinese, nothing printed', async (_, target, text) => {
+    await mount(target);
+    const print = vi.spyOn(window, 'print').mockImplementation(() => undefined);
+    await act(async () => requestPrint());
+    await act(async () => new Promise((r) => setTimeout(r, 0)));
+    expect(print).not.toHaveBeenCalled();
+    expect(notices.at(-1)?.text).toBe(text);
+    expect(panel()).toBeNull();
+  });
+
+  it('Ctrl+P starts a print and is kept from the browser; a second request while one runs is ignored', async () => {
+    const viewer = steppedViewer();
+    const printView = vi.spyOn(viewer.handle, 'print');
+    await mount({ name: 'a.pptx', handle: viewer.handle });
+    const key = new KeyboardEvent('keydown', { key: 'p', ctrlKey: true, bubbles: true, cancelable: true });
+    await act(async () => document.body.dispatchEvent(key));
+    expect(key.defaultPrevented).toBe(true);
+    await act(async () => requestPrint());
+    expect(printView).toHaveBeenCalledTimes(1);
+    expect(panel()).not.toBeNull();
+  });
+});

@@ -1,0 +1,82 @@
+import { useEffect, useRef, useState, type CSSProperties } from 'react';
+import { printDocument, type PrintTarget } from './printDocument';
+import { isPrintKey, PRINT_EVENT } from './requestPrint';
+
+interface Props {
+  /** The active tab when a print starts; undefined when none is open. */
+  target: () => PrintTarget | undefined;
+}
+
+interface Preparing {
+  readonly done: number;
+  readonly total: number;
+}
+
+const PANEL: CSSProperties = {
+  position: 'fixed',
+  left: '50%',
+  bottom: 32,
+  transform: 'translateX(-50%)',
+  display: 'flex',
+  alignItems: 'center',
+  gap: 12,
+  padding: '8px 8px 8px 16px',
+  background: 'var(--card)',
+  color: 'var(--foreground)',
+  border: '1px solid var(--border)',
+  borderRadius: 8,
+  boxShadow: '0 4px 16px rgba(0,0,0,0.15)',
+  zIndex: 1000,
+};
+
+/**
+ * Answers Ctrl+P and print requests (the top bar, the host's menu) for the active tab, one print
+ * at a time, showing 正在准备打印… n / N with 取消 while the viewer builds its print view.
+ */
+export function PrintController({ target }: Props) {
+  const targetRef = useRef(target);
+  targetRef.current = target;
+  const [preparing, setPreparing] = useState<Preparing | null>(null);
+  const running = useRef<AbortController | null>(null);
+
+  useEffect(() => {
+    const start = () => {
+      if (running.current) return;
+      const controller = new AbortController();
+      running.current = controller;
+      setPreparing({ done: 0, total: 0 });
+      const onProgress = (done: number, total: number) => {
+        if (!controller.signal.aborted) setPreparing({ done, total });
+      };
+      // The panel goes when the dialog opens; the next print may start once this one is over.
+      const onPrinting = () => setPreparing(null);
+      void printDocument(targetRef.current(), { onProgress, onPrinting, signal: controller.signal }).finally(() => {
+        running.current = null;
+        setPreparing(null);
+      });
+    };
+    const onKey = (event: KeyboardEvent) => {
+      if (!isPrintKey(event)) return;
+      event.preventDefault();
+      start();
+    };
+    window.addEventListener('keydown', onKey, true);
+    window.addEventListener(PRINT_EVENT, start);
+    return () => {
+      window.removeEventListener('keydown', onKey, true);
+      window.removeEventListener(PRINT_EVENT, start);
+      running.current?.abort();
+    };
+  }, []);
+
+  if (!preparing) return null;
+  const count = preparing.total > 0 ? ` ${preparing.done} / ${preparing.total}` : '';
+  return (
+    <div role="status" data-testid="print-progress" style={PANEL}>
+      <span>正在准备打印…{count}</span>
+      <button className="btn" onClick={() => running.current?.abort()}>
+        取消
+      </button>
+    </div>
+  );
+}

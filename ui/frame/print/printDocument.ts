@@ -1,0 +1,101 @@
+import { failureText } from '../failureText';
+import { showNotice } from '../notices';
+import type { ViewerHandle } from '../viewerProps';
+import { mountPrintTree, printTreeReady } from './printRoot';
+
+export const NOTHING_TO_PRINT = '没有打开的文档可打印';
+export const PRINT_UNSUPPORTED = '此文档暂不支持打印';
+
+/** The active tab as printing sees it. */
+export interface PrintTarget {
+  /** The file's name: the printed document's title (the dialog's job and the exported file's name). */
+  readonly name: string;
+  readonly handle: ViewerHandle | undefined;
+}
+
+export type PrintOutcome = 'printed' | 'cancelled' | 'unsupported' | 'failed' | 'nothing';
+
+export interface PrintRun {
+  /** The viewer's progress while it builds the print view. */
+  readonly onProgress: (done: number, total: number) => void;
+  /** The print view is built and printing starts (the dialog opens). */
+  readonly onPrinting?: () => void;
+  /** Aborting stops the preparation; nothing is printed. */
+  readonly signal: AbortSignal;
+  readonly win?: Window;
+}
+
+/**
+ * Prints the active document: its viewer builds a print-only tree (reporting progress, stopping
+ * when `signal` aborts), the tree goes into the print root, window.print() runs with only that
+ * tree in the print media, and the tree is taken out after printing. A cancelled preparation
+ * changes nothing; failures are told in plain Chinese.
+ */
+export async function printDocument(target: PrintTarget | undefined, run: PrintRun): Promise<PrintOutcome> {
+  const { onProgress, signal, win = window } = run;
+  if (!target) {
+    showNotice(NOTHING_TO_PRINT);
+    return 'nothing';
+  }
+  const print = target.handle?.print;
+  if (!print) {
+    showNotice(PRINT_UNSUPPORTED);
+    return 'unsupported';
+  }
+  let tree: HTMLElement;
+  try {
+    tree = await print(onProgress, signal);
+  } catch (error) {
+    if (signal.aborted) return 'cancelled';
+    showNotice(`无法准备打印：${failureText(error).text}`, { tone: 'error' });
+    return 'failed';
+  }
+  if (signal.aborted) return 'cancelled';
+
+  const doc = win.document;
+  const unmount = mountPrintTree(tree, doc);
+  const title = doc.title;
+  try {
+    await printTreeReady(tree, doc);
+    if (signal.aborted) return 'cancelled';
+    run.onPrinting?.();
+    doc.title = target.name;
+    await printAndWait(win);
+    return 'printed';
+  } catch (error) {
+    showNotice(`无法打印：${failureText(error).text}`, { tone: 'error' });
+    return 'failed';
+  } finally {
+    doc.title = title;
+    unmount();
+  }
+}
+
+/**
+ * window.print(), resolving once printing is over. Browsers block in print() and send afterprint
+ * around its return; the tree stays until both have happened, so no page is drawn without it.
+ */
+function printAndWait(win: Window): Promise<void> {
+  return new Promise((resolve) => {
+    let returned = false;
+    let after = false;
+    const finish = () => {
+      if (returned && after) resolve();
+    };
+    const onAfter = () => {
+      after = true;
+      finish();
+    };
+    win.addEventListener('afterprint', onAfter, { once: true });
+    try {
+      win.print();
+    } finally {
+      returned = true;
+      // An engine that sends no afterprint at all must not keep the tree forever.
+      if (!after) setTimeout(() => { win.removeEventListener('afterprint', onAfter); after = true; finish(); }, AFTERPRINT_GRACE_MS);
+      finish();
+    }
+  });
+}
+
+const AFTERPRINT_GRACE_MS = 60_000;

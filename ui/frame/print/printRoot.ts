@@ -1,0 +1,51 @@
+/**
+ * Where a print tree lives while it prints: a root beside the application's own, shown only in the
+ * print media, where everything else (the frame's sidebar, tabs, toolbars, the document's own
+ * screen view) is hidden. One tree at a time; mounting a new one replaces the old.
+ */
+export const PRINT_ROOT_ID = 'ql-print-root';
+const STYLE_ID = 'ql-print-style';
+
+const PRINT_CSS = `
+@media screen { #${PRINT_ROOT_ID} { display: none !important; } }
+@media print {
+  html, body { height: auto !important; min-height: 0 !important; margin: 0 !important; padding: 0 !important; overflow: visible !important; background: #fff !important; }
+  body > :not(#${PRINT_ROOT_ID}) { display: none !important; }
+  #${PRINT_ROOT_ID} {
+    display: block !important;
+    color: #000;
+    background: #fff;
+    color-scheme: light;
+    -webkit-print-color-adjust: exact;
+    print-color-adjust: exact;
+  }
+}`;
+
+function ensureStyle(doc: Document): void {
+  if (doc.getElementById(STYLE_ID)) return;
+  const style = doc.createElement('style');
+  style.id = STYLE_ID;
+  style.textContent = PRINT_CSS;
+  doc.head.appendChild(style);
+}
+
+/** Puts `tree` into the print root (replacing any tree there); returns the function that takes it out. */
+export function mountPrintTree(tree: HTMLElement, doc: Document = document): () => void {
+  ensureStyle(doc);
+  doc.getElementById(PRINT_ROOT_ID)?.remove();
+  const root = doc.createElement('div');
+  root.id = PRINT_ROOT_ID;
+  root.appendChild(tree);
+  doc.body.appendChild(root);
+  return () => root.remove();
+}
+
+/**
+ * Resolves once the tree's images are decoded and the fonts it asks for are loaded, so the first
+ * printed page does not come out before them. An image that fails to decode prints as it is.
+ */
+export async function printTreeReady(tree: HTMLElement, doc: Document = document): Promise<void> {
+  const images = [...tree.querySelectorAll('img')];
+  await Promise.all(images.map((img) => (typeof img.decode === 'function' ? img.decode().catch(() => undefined) : undefined)));
+  await doc.fonts?.ready;
+}

@@ -1,0 +1,157 @@
+/**
+ * Pages of a sheet for printing, as a spreadsheet program lays them out: the used range (or the
+ * print area) cut into pages down, then across; columns that fit the paper's width; the frozen
+ * header rows repeated at the top of every later page; with fit to width, all columns on one page
+ * across, scaled down. Pure: sizes in CSS pixels in, row and column indexes out.
+ */
+
+export type Orientation = 'portrait' | 'landscape';
+
+/** Cells from row r0 to r1 and column c0 to c1, inclusive, 0-based. */
+export interface CellArea {
+  readonly r0: number;
+  readonly c0: number;
+  readonly r1: number;
+  readonly c1: number;
+}
+
+export interface SheetPrintSettings {
+  readonly orientation: Orientation;
+  /** All columns of the area on one page across, scaled down as needed (never up). */
+  readonly fitToWidth: boolean;
+  /** The file's print area; absent: every row and column given. */
+  readonly printArea?: CellArea;
+}
+
+export interface SheetPrintInput {
+  /** Column widths in CSS pixels, one per column of the sheet's used range. */
+  readonly columnWidths: readonly number[];
+  /** Row heights in CSS pixels, one per row of the sheet's used range. */
+  readonly rowHeights: readonly number[];
+  /** The sheet's frozen rows at the top: repeated on every page that starts below them. */
+  readonly headerRows: number;
+  readonly settings: SheetPrintSettings;
+}
+
+export interface PrintedPage {
+  /** Header rows drawn above `rows` (empty on pages that start at the top). */
+  readonly headerRows: readonly number[];
+  readonly rows: readonly number[];
+  readonly columns: readonly number[];
+  /** Zoom of the page's table: 1, or less when fit to width or one column is wider than the paper. */
+  readonly scale: number;
+}
+
+/** A4 in CSS pixels (96 per inch). */
+const A4 = { width: (210 / 25.4) * 96, height: (297 / 25.4) * 96 };
+/** The usual spreadsheet margins: 0.7 in left and right, 0.75 in top and bottom. */
+export const MARGINS = { x: 0.7 * 96, y: 0.75 * 96 };
+/** Rows are measured, not drawn: a little room for borders and rounding keeps a page from spilling. */
+const SLACK = 0.98;
+
+export function printableSize(orientation: Orientation): { width: number; height: number } {
+  const paper = orientation === 'portrait' ? A4 : { width: A4.height, height: A4.width };
+  return { width: paper.width - 2 * MARGINS.x, height: paper.height - 2 * MARGINS.y };
+}
+
+function range(from: number, to: number): number[] {
+  const out: number[] = [];
+  for (let i = from; i <= to; i++) out.push(i);
+  return out;
+}
+
+/** The area printed: the print area clipped to the sheet, or the whole sheet; null when nothing is left. */
+export function printedArea(input: SheetPrintInput): CellArea | null {
+  const rows = input.rowHeights.length;
+  const cols = input.columnWidths.length;
+  const area = input.settings.printArea ?? { r0: 0, c0: 0, r1: rows - 1, c1: cols - 1 };
+  const clipped = {
+    r0: Math.max(0, area.r0),
+    c0: Math.max(0, area.c0),
+    r1: Math.min(rows - 1, area.r1),
+    c1: Math.min(cols - 1, area.c1),
+  };
+  return clipped.r0 <= clipped.r1 && clipped.c0 <= clipped.c1 ? clipped : null;
+}
+
+/** Columns cut into bands that each fit `width`; a column wider than the paper is a band of its own. */
+function columnBands(widths: readonly number[], c0: number, c1: number, width: number): number[][] {
+  const bands: number[][] = [];
+  let band: number[] = [];
+  let used = 0;
+  for (let c = c0; c <= c1; c++) {
+    const w = widths[c];
+    if (band.length > 0 && used + w > width) {
+      bands.push(band);
+      band = [];
+      used = 0;
+    }
+    band.push(c);
+    used += w;
+  }
+  if (band.length > 0) bands.push(band);
+  return bands;
+}
+
+/**
+ * Rows cut into runs that each fit `height` under the repeated header rows. A row taller than a
+ * page gets a page of its own. Header rows inside the area are printed once, in place.
+ */
+function rowBands(
+  heights: readonly number[],
+  r0: number,
+  r1: number,
+  height: number,
+  header: readonly number[],
+): { headerRows: number[]; rows: number[] }[] {
+  const headerHeight = header.reduce((sum, r) => sum + heights[r], 0);
+  const pages: { headerRows: number[]; rows: number[] }[] = [];
+  let rows: number[] = [];
+  let used = 0;
+  let repeats: number[] = [];
+  const startPage = (first: number) => {
+    // A page that starts below the header rows repeats them, unless they alone fill the page.
+    repeats = first > (header.at(-1) ?? -1) && headerHeight < height / 2 ? [...header] : [];
+    used = repeats.length > 0 ? headerHeight : 0;
+    rows = [];
+  };
+  startPage(r0);
+  for (let r = r0; r <= r1; r++) {
+    if (rows.length > 0 && used + heights[r] > height) {
+      pages.push({ headerRows: repeats, rows });
+      startPage(r);
+    }
+    rows.push(r);
+    used += heights[r];
+  }
+  if (rows.length > 0) pages.push({ headerRows: repeats, rows });
+  return pages;
+}
+
+export function paginateSheet(input: SheetPrintInput): PrintedPage[] {
+  const area = printedArea(input);
+  if (!area) return [];
+  const paper = printableSize(input.settings.orientation);
+  const widths = input.columnWidths;
+  const header = range(0, Math.min(input.headerRows, input.rowHeights.length) - 1);
+
+  let scale = 1;
+  let bands: number[][];
+  if (input.settings.fitToWidth) {
+    const total = range(area.c0, area.c1).reduce((sum, c) => sum + widths[c], 0);
+    scale = total > paper.width ? paper.width / total : 1;
+    bands = [range(area.c0, area.c1)];
+  } else {
+    bands = columnBands(widths, area.c0, area.c1, paper.width);
+  }
+
+  const pages: PrintedPage[] = [];
+  // Down, then across: every band of columns runs through all the rows before the next band.
+  for (const columns of bands) {
+    const bandWidth = columns.reduce((sum, c) => sum + widths[c], 0);
+    const bandScale = Math.min(scale, bandWidth > paper.width ? paper.width / bandWidth : 1);
+    const runs = rowBands(input.rowHeights, area.r0, area.r1, (paper.height * SLACK) / bandScale, header);
+    for (const run of runs) pages.push({ ...run, columns, scale: bandScale });
+  }
+  return pages;
+}

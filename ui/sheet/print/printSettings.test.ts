@@ -1,0 +1,53 @@
+import { describe, expect, it } from 'vitest';
+import { parseArea, sheetPrintSetup } from './printSettings';
+
+const NS = 'http://schemas.openxmlformats.org/spreadsheetml/2006/main';
+const xml = (text: string) => new DOMParser().parseFromString(text, 'application/xml');
+const sheet = (inner: string) => xml(`<worksheet xmlns="${NS}">${inner}</worksheet>`);
+const workbook = (names: string) => xml(`<workbook xmlns="${NS}"><definedNames>${names}</definedNames></workbook>`);
+
+describe('sheetPrintSetup', () => {
+  it.each<[string, Document, Document | undefined, number, ReturnType<typeof sheetPrintSetup>]>([
+    ['nothing set: portrait, no scaling, no header', sheet('<sheetData/>'), undefined, 0, { settings: { orientation: 'portrait', fitToWidth: false }, headerRows: 0 }],
+    [
+      'landscape, fit to one page wide, frozen top two rows',
+      sheet(
+        '<sheetPr><pageSetUpPr fitToPage="1"/></sheetPr><sheetViews><sheetView><pane ySplit="2" topLeftCell="A3" state="frozen"/></sheetView></sheetViews>' +
+          '<sheetData/><pageSetup orientation="landscape" fitToWidth="1" fitToHeight="0"/>',
+      ),
+      undefined,
+      0,
+      { settings: { orientation: 'landscape', fitToWidth: true }, headerRows: 2 },
+    ],
+    [
+      'fit to page with as many pages across as needed is no fit to width; a split that is not frozen repeats nothing',
+      sheet('<sheetPr><pageSetUpPr fitToPage="true"/></sheetPr><sheetViews><sheetView><pane ySplit="600" state="split"/></sheetView></sheetViews><pageSetup fitToWidth="0"/>'),
+      undefined,
+      0,
+      { settings: { orientation: 'portrait', fitToWidth: false }, headerRows: 0 },
+    ],
+    [
+      'the print area and print titles of this sheet, not of another',
+      sheet('<sheetViews><sheetView><pane ySplit="1" state="frozen"/></sheetView></sheetViews>'),
+      workbook(
+        '<definedName name="_xlnm.Print_Area" localSheetId="0">Other!$A$1:$B$2</definedName>' +
+          `<definedName name="_xlnm.Print_Area" localSheetId="1">'季度 数据'!$B$3:$D$40</definedName>` +
+          `<definedName name="_xlnm.Print_Titles" localSheetId="1">'季度 数据'!$1:$3</definedName>`,
+      ),
+      1,
+      { settings: { orientation: 'portrait', fitToWidth: false, printArea: { r0: 2, c0: 1, r1: 39, c1: 3 } }, headerRows: 3 },
+    ],
+  ])('%s', (_, sheetDoc, workbookDoc, index, expected) => {
+    expect(sheetPrintSetup(sheetDoc, workbookDoc, index)).toEqual(expected);
+  });
+
+  it.each([
+    ['Sheet1!$A$1:$D$20', { r0: 0, c0: 0, r1: 19, c1: 3 }],
+    ['Sheet1!$AA$10:$B$2,Sheet1!$F$1:$F$2', { r0: 1, c0: 1, r1: 9, c1: 26 }],
+    ['Sheet1!C5', { r0: 4, c0: 2, r1: 4, c1: 2 }],
+    ['Sheet1!#REF!', null],
+    ['Sheet1!$A:$C', null],
+  ])('parseArea(%s)', (text, expected) => {
+    expect(parseArea(text)).toEqual(expected);
+  });
+});

@@ -1,0 +1,76 @@
+import type { CellArea, SheetPrintSettings } from './paginate';
+
+/**
+ * A worksheet's own print settings, read from its part and the workbook part of an .xlsx package:
+ * orientation and fit to page width (`pageSetup`, `sheetPr/pageSetUpPr`), the print area and the
+ * print titles (the workbook's `_xlnm.Print_Area` / `_xlnm.Print_Titles` names for the sheet),
+ * and the frozen rows (`pane` with `ySplit`). What is absent takes the usual default.
+ */
+export interface SheetPrintSetup {
+  readonly settings: SheetPrintSettings;
+  /** Rows repeated at the top of each page: the print titles, else the frozen rows. */
+  readonly headerRows: number;
+}
+
+const first = (doc: Document, name: string): Element | undefined => doc.getElementsByTagNameNS('*', name)[0];
+
+function isTrue(value: string | null | undefined): boolean {
+  return value === '1' || value === 'true';
+}
+
+/** "B3" → {row: 2, col: 1}; dollar signs allowed; null when it is not a cell reference. */
+export function parseCellRef(ref: string): { row: number; col: number } | null {
+  const m = /^\$?([A-Za-z]{1,3})\$?(\d{1,7})$/.exec(ref.trim());
+  if (!m) return null;
+  let col = 0;
+  for (const ch of m[1].toUpperCase()) col = col * 26 + (ch.charCodeAt(0) - 64);
+  const row = Number(m[2]);
+  return row >= 1 ? { row: row - 1, col: col - 1 } : null;
+}
+
+/** "'Sheet 1'!$A$1:$D$20" (the first of several areas) → the area; null when unreadable. */
+export function parseArea(text: string): CellArea | null {
+  const area = text.split(',')[0];
+  const refs = area.slice(area.lastIndexOf('!') + 1).split(':');
+  const a = parseCellRef(refs[0]);
+  const b = parseCellRef(refs[1] ?? refs[0]);
+  if (!a || !b) return null;
+  return { r0: Math.min(a.row, b.row), c0: Math.min(a.col, b.col), r1: Math.max(a.row, b.row), c1: Math.max(a.col, b.col) };
+}
+
+/** The rows of print titles such as "Sheet1!$1:$2" when they start at the first row: their count. */
+function titleRows(text: string): number | null {
+  for (const part of text.split(',')) {
+    const m = /!?\$?(\d+):\$?(\d+)$/.exec(part.trim());
+    if (m && Number(m[1]) === 1) return Number(m[2]);
+  }
+  return null;
+}
+
+function definedName(workbook: Document | undefined, name: string, sheetIndex: number): string | null {
+  if (!workbook) return null;
+  for (const el of workbook.getElementsByTagNameNS('*', 'definedName')) {
+    if (el.getAttribute('name') === name && el.getAttribute('localSheetId') === String(sheetIndex)) return el.textContent;
+  }
+  return null;
+}
+
+export function sheetPrintSetup(sheet: Document, workbook: Document | undefined, sheetIndex: number): SheetPrintSetup {
+  const setup = first(sheet, 'pageSetup');
+  const fitToPage = isTrue(first(sheet, 'pageSetUpPr')?.getAttribute('fitToPage'));
+  // fitToWidth="0" means "as many pages across as needed"; absent means one.
+  const fitToWidth = fitToPage && (setup?.getAttribute('fitToWidth') ?? '1') !== '0';
+  const areaText = definedName(workbook, '_xlnm.Print_Area', sheetIndex);
+  const printArea = areaText ? parseArea(areaText) ?? undefined : undefined;
+  const titlesText = definedName(workbook, '_xlnm.Print_Titles', sheetIndex);
+  const pane = first(sheet, 'pane');
+  const frozen = pane && /frozen/i.test(pane.getAttribute('state') ?? '') ? Math.max(0, Math.floor(Number(pane.getAttribute('ySplit') ?? 0))) : 0;
+  return {
+    settings: {
+      orientation: setup?.getAttribute('orientation') === 'landscape' ? 'landscape' : 'portrait',
+      fitToWidth,
+      ...(printArea ? { printArea } : {}),
+    },
+    headerRows: (titlesText && titleRows(titlesText)) || frozen || 0,
+  };
+}

@@ -1,0 +1,96 @@
+import { MARGINS, paginateSheet, type PrintedPage, type SheetPrintInput } from './paginate';
+
+/** Shown cell texts by sheet row and column; missing rows and cells print empty. */
+export type ShownTexts = readonly (readonly string[] | undefined)[];
+
+/** Work per step before the page gets a turn, so building a long sheet never freezes it. */
+const STEP_MS = 12;
+
+const NUMBER = /^[-+(]?[¥$€£]?\d[\d,]*(\.\d+)?%?\)?$/;
+
+const nextTurn = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
+
+function aborted(signal: AbortSignal): never {
+  throw signal.reason ?? new DOMException('打印已取消', 'AbortError');
+}
+
+function pageStyle(input: SheetPrintInput): string {
+  return (
+    `@page { size: A4 ${input.settings.orientation}; margin: ${MARGINS.y}px ${MARGINS.x}px; }` +
+    '.ql-sheet-page { break-after: page; page-break-after: always; }' +
+    '.ql-sheet-page:last-child { break-after: auto; page-break-after: auto; }' +
+    '.ql-sheet-page table { table-layout: fixed; border-collapse: collapse; font: 10pt/1.2 var(--font-sans, sans-serif); }' +
+    '.ql-sheet-page td { border: 0.5pt solid #a6a6a6; padding: 0 3px; white-space: nowrap; overflow: hidden; vertical-align: bottom; }' +
+    '.ql-sheet-page td.n { text-align: right; }'
+  );
+}
+
+function rowElement(doc: Document, texts: ShownTexts, r: number, columns: readonly number[], height: number): HTMLTableRowElement {
+  const tr = doc.createElement('tr');
+  tr.style.height = `${height}px`;
+  const row = texts[r];
+  for (const c of columns) {
+    const td = doc.createElement('td');
+    const text = row?.[c] ?? '';
+    if (text !== '') {
+      td.textContent = text;
+      if (NUMBER.test(text)) td.className = 'n';
+    }
+    tr.appendChild(td);
+  }
+  return tr;
+}
+
+function pageElement(doc: Document, texts: ShownTexts, input: SheetPrintInput, page: PrintedPage): HTMLElement {
+  const div = doc.createElement('div');
+  div.className = 'ql-sheet-page';
+  const table = doc.createElement('table');
+  const colgroup = doc.createElement('colgroup');
+  let width = 0;
+  for (const c of page.columns) {
+    const col = doc.createElement('col');
+    col.style.width = `${input.columnWidths[c]}px`;
+    width += input.columnWidths[c];
+    colgroup.appendChild(col);
+  }
+  table.style.width = `${width}px`;
+  if (page.scale < 1) table.style.setProperty('zoom', String(page.scale));
+  table.appendChild(colgroup);
+  const body = doc.createElement('tbody');
+  for (const r of [...page.headerRows, ...page.rows]) body.appendChild(rowElement(doc, texts, r, page.columns, input.rowHeights[r]));
+  table.appendChild(body);
+  div.appendChild(table);
+  return div;
+}
+
+/**
+ * The print view of a sheet: its pages (see paginateSheet) as tables with grid lines, on A4 in the
+ * file's orientation. Built a step at a time with progress in pages; rejects once `signal` aborts.
+ */
+export async function buildSheetPrint(
+  texts: ShownTexts,
+  input: SheetPrintInput,
+  progress: (done: number, total: number) => void,
+  signal: AbortSignal,
+  doc: Document = document,
+): Promise<HTMLElement> {
+  const pages = paginateSheet(input);
+  if (pages.length === 0) throw new Error('工作表没有可打印的内容');
+  const tree = doc.createElement('div');
+  tree.dataset.printView = 'sheet';
+  const style = doc.createElement('style');
+  style.textContent = pageStyle(input);
+  tree.appendChild(style);
+  progress(0, pages.length);
+  let done = 0;
+  while (done < pages.length) {
+    if (signal.aborted) aborted(signal);
+    const stepEnd = performance.now() + STEP_MS;
+    do tree.appendChild(pageElement(doc, texts, input, pages[done++]));
+    while (done < pages.length && performance.now() < stepEnd);
+    progress(done, pages.length);
+    await nextTurn();
+  }
+  if (signal.aborted) aborted(signal);
+  return tree;
+}
