@@ -130,7 +130,13 @@ std::string pptJson(const PptContent& content) {
     if (i > 0) w.raw(",");
     w.list(content.slides[i]);
   }
-  return w.raw("]}").str();
+  w.raw(R"(],"notes":[)");
+  for (std::size_t i = 0; i < content.notes.size(); ++i) {
+    if (i > 0) w.raw(",");
+    w.list(content.notes[i]);
+  }
+  w.raw(R"(],"recovered":)").raw(content.recovered ? "true" : "false");
+  return w.raw("}").str();
 }
 
 std::string errorJson(std::string_view message) {

@@ -13,7 +13,8 @@ TEST(JsonOutput, MirrorsThePageObjectsAndEscapesText) {
             "{\"type\":\"doc\",\"blocks\":[{\"type\":\"p\",\"text\":\"say \\\"hi\\\"\\\\ \\u0009\xE4\xB8\xAD\xF0\x9F\x98\x80\"},"
             "{\"type\":\"table\",\"rows\":[[\"a\",\"\"],[\"\\u0001\",\"x\xEF\xBF\xBD\"]]}]}");
   EXPECT_EQ(ql::docJson({}), R"({"type":"doc","blocks":[]})");
-  EXPECT_EQ(ql::pptJson({12192000, 6858000, {{u"一", u"two"}, {}}}),
-            "{\"type\":\"ppt\",\"W\":12192000,\"H\":6858000,\"slides\":[[\"\xE4\xB8\x80\",\"two\"],[]]}");
+  EXPECT_EQ(ql::pptJson({12192000, 6858000, {{u"一", u"two"}, {}}, {{}, {u"note"}}, true}),
+            "{\"type\":\"ppt\",\"W\":12192000,\"H\":6858000,\"slides\":[[\"\xE4\xB8\x80\",\"two\"],[]],"
+            "\"notes\":[[],[\"note\"]],\"recovered\":true}");
   EXPECT_EQ(ql::errorJson("缺少 \"WordDocument\" 流"), "{\"error\":\"缺少 \\\"WordDocument\\\" 流\"}");
 }

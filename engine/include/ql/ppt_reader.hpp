@@ -20,6 +20,11 @@ struct PptContent {
   std::uint64_t W = 0;  // EMU
   std::uint64_t H = 0;
   std::vector<std::vector<std::u16string>> slides;
+  // Parallel to `slides`: the lines of each slide's notes page (empty without notes).
+  std::vector<std::vector<std::u16string>> notes;
+  // The edit chain or the document record was unusable: the slides were found
+  // by scanning the stream, and may miss some or keep deleted ones.
+  bool recovered = false;
   bool operator==(const PptContent&) const = default;
 };
 
@@ -43,6 +48,14 @@ void collectSlideText(std::span<const std::uint8_t> stream, std::uint64_t start,
                       std::vector<std::u16string>& lines, std::span<std::optional<TextAtom>> outline = {});
 
 std::vector<std::u16string> splitSlideText(std::u16string_view text);
+
+// The lines of one text atom's body.
+std::vector<std::u16string> textAtomLines(std::span<const std::uint8_t> stream, const TextAtom& atom);
+
+// Damaged presentations: the slides found by scanning the whole stream for
+// slide containers and their text atoms, in stream order, stepping over
+// damaged records byte by byte until a known record starts again.
+std::vector<std::vector<std::u16string>> scanForSlides(std::span<const std::uint8_t> stream);
 
 // A PowerPoint 97-2003 binary presentation as slide size and text. Throws ReadError.
 PptContent readPpt(std::span<const std::uint8_t> bytes);
