@@ -8,6 +8,10 @@ export interface PptContent {
   W: number;
   H: number;
   slides: string[][];
+  /** Parallel to `slides`: the lines of each slide's notes page (empty without notes). */
+  notes?: string[][];
+  /** True when the file was damaged and its slides were found by scanning (some may be missing). */
+  recovered?: boolean;
 }
 
 export interface EngineReaders {
@@ -75,8 +79,8 @@ export function engineReaders(createModule: () => Promise<QlEngineModule>): Engi
     readPpt(bytes) {
       const result = callReader('_ql_read_ppt', bytes);
       failIfError(result);
-      const { W, H, slides } = result as PptContent;
-      return { W, H, slides };
+      const { W, H, slides, notes, recovered } = result as PptContent;
+      return { W, H, slides, notes: notes ?? slides.map(() => []), recovered: recovered === true };
     },
   };
 }
