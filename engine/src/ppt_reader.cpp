@@ -6,6 +6,7 @@
 #include "ql/le_reader.hpp"
 #include "ql/ppt_persist.hpp"
 #include "ql/ppt_reader.hpp"
+#include "ql/ppt_slide_drawing.hpp"
 #include "ql/read_error.hpp"
 
 namespace ql {
@@ -14,17 +15,18 @@ namespace {
 constexpr std::uint16_t kDocument = 1000;
 constexpr std::uint16_t kDocumentAtom = 1001;
 constexpr std::uint16_t kSlide = 1006;
-constexpr std::uint16_t kSlideAtom = 1007;
 constexpr std::uint16_t kNotes = 1008;
 constexpr std::uint16_t kSlidePersistAtom = 1011;
 constexpr std::uint16_t kSlideListWithText = 4080;
 constexpr std::uint16_t kTextHeaderAtom = 0x0F9F;
 constexpr std::uint16_t kTextCharsAtom = 0x0FA0;
 constexpr std::uint16_t kTextBytesAtom = 0x0FA8;
+constexpr std::uint16_t kStyleTextPropAtom = 0x0FA1;
+constexpr std::uint16_t kMainMaster = 1016;
 constexpr std::uint16_t kPersistDirectory = 6002;
 constexpr std::uint16_t kPersistDirectoryPairs = 6001;
 constexpr std::uint64_t kDefaultW = 9144000, kDefaultH = 6858000;
-constexpr std::uint16_t kSlidesList = 0, kNotesList = 2;  // instances of RT_SlideListWithText
+constexpr std::uint16_t kSlidesList = 0, kMastersList = 1, kNotesList = 2;  // instances of RT_SlideListWithText
 
 constexpr const char* kOldPowerPoint = "这是 PowerPoint 95 或更早版本的文件，暂不支持打开";
 constexpr const char* kWrongKind = "文件内容与扩展名不符";
@@ -81,6 +83,10 @@ std::vector<ListEntry> readSlideList(std::span<const std::uint8_t> stream, const
     } else if ((rec.type == kTextCharsAtom || rec.type == kTextBytesAtom) && !entries.back().groups.empty() &&
                entries.back().groups.back()->type == 0) {
       entries.back().groups.back() = TextAtom{rec.body, rec.len, rec.type};
+    } else if (rec.type == kStyleTextPropAtom && !entries.back().groups.empty() &&
+               entries.back().groups.back()->type != 0 && entries.back().groups.back()->styleLen == 0) {
+      entries.back().groups.back()->style = rec.body;
+      entries.back().groups.back()->styleLen = rec.len;
     }
   }
   return entries;
@@ -112,18 +118,31 @@ void readSlideSize(std::span<const std::uint8_t> stream, const std::vector<PptRe
 
 // The slides of a document reached through the edit chain: the slide list
 // names each slide, and each slide's atom names its notes.
-void readThroughDirectory(std::span<const std::uint8_t> stream, const PersistDirectory& dir, const PptRecord& document,
-                          PptContent& content) {
+void readThroughDirectory(std::span<const std::uint8_t> stream, std::span<const std::uint8_t> pictures,
+                          const PersistDirectory& dir, const PptRecord& document, PptContent& content) {
   const LeReader r{stream};
   const auto children = readRecords(stream, document.body, document.body + document.len);
   readSlideSize(stream, children, content);
-  std::vector<ListEntry> slides, notes;
+  std::vector<ListEntry> slides, notes, masters;
   for (const PptRecord& list : children) {
     if (list.type != kSlideListWithText) continue;
-    auto entries = readSlideList(stream, list);
-    auto& into = instanceOf(r, list) == kNotesList ? notes : slides;
-    if (instanceOf(r, list) != kSlidesList && instanceOf(r, list) != kNotesList) continue;
-    for (auto& e : entries) into.push_back(std::move(e));
+    const std::uint16_t instance = instanceOf(r, list);
+    if (instance != kSlidesList && instance != kNotesList && instance != kMastersList) continue;
+    auto& into = instance == kNotesList ? notes : instance == kMastersList ? masters : slides;
+    for (auto& e : readSlideList(stream, list)) into.push_back(std::move(e));
+  }
+  // Each master's drawing (background and the shapes that are not
+  // placeholders), read once and shared by the slides that show it.
+  PictureStore store{stream, children, pictures};
+  const DrawingInput drawingInput{stream, &store, &content.pictures};
+  std::unordered_map<std::uint32_t, SlideDrawing> masterDrawings;
+  for (const ListEntry& m : masters) {
+    auto page = persistRecord(stream, dir, m.persistId, kMainMaster);
+    if (!page) page = persistRecord(stream, dir, m.persistId, kSlide);  // a title master
+    if (!page || masterDrawings.contains(m.slideId)) continue;
+    SlideDrawing drawing;
+    readDrawing(drawingInput, *page, {}, true, drawing);
+    masterDrawings.emplace(m.slideId, std::move(drawing));
   }
   std::unordered_map<std::uint32_t, const ListEntry*> notesById;
   for (const ListEntry& e : notes) notesById.try_emplace(e.slideId, &e);
@@ -133,16 +152,25 @@ void readThroughDirectory(std::span<const std::uint8_t> stream, const PersistDir
     const auto slide = persistRecord(stream, dir, entry.persistId, kSlide);
     if (!slide || !taken.insert(slide->off).second) continue;
     content.slides.push_back(pageLines(stream, *slide, entry.groups));
+    const SlideAtomFields atom = readSlideAtom(stream, *slide);
     std::vector<std::u16string> noteLines;
-    for (const PptRecord& child : readRecords(stream, slide->body, slide->body + slide->len)) {
-      if (child.type != kSlideAtom || child.len < 20) continue;
-      const auto it = notesById.find(r.u32(child.body + 16));
-      if (it == notesById.end()) break;
+    if (const auto it = notesById.find(atom.notesId); atom.notesId != 0 && it != notesById.end()) {
       if (const auto page = persistRecord(stream, dir, it->second->persistId, kNotes))
         noteLines = pageLines(stream, *page, it->second->groups);
-      break;
     }
     content.notes.push_back(std::move(noteLines));
+
+    SlideDrawing drawing, own;
+    auto groups = entry.groups;
+    readDrawing(drawingInput, *slide, std::span(groups), false, own);
+    const auto master = masterDrawings.find(atom.masterId);
+    if (master != masterDrawings.end()) {
+      if ((atom.flags & 0x04) || !own.background) drawing.background = master->second.background;
+      if (atom.flags & 0x01) drawing.shapes = master->second.shapes;
+    }
+    if (own.background && !(atom.flags & 0x04)) drawing.background = own.background;
+    for (auto& s : own.shapes) drawing.shapes.push_back(std::move(s));
+    content.drawings.push_back(std::move(drawing));
   }
 }
 
@@ -196,19 +224,22 @@ bool readTopLevel(std::span<const std::uint8_t> stream, PptContent& content) {
 struct PresentationStreams {
   std::span<const std::uint8_t> document;
   std::optional<std::span<const std::uint8_t>> currentUser;
+  std::optional<std::span<const std::uint8_t>> pictures;
   bool dual = false;
 };
 
 constexpr std::u16string_view kDualStorage = u"PP97_DUALSTORAGE";
 
 PresentationStreams findStreams(const CompoundFile& container, std::vector<std::uint8_t>& documentStorage,
-                                std::vector<std::uint8_t>& userStorage) {
+                                std::vector<std::uint8_t>& userStorage, std::vector<std::uint8_t>& pictureStorage) {
   PresentationStreams found;
+  found.pictures = container.streamView(u"Pictures", pictureStorage);
   if (const auto dual = container.streamView(kDualStorage, u"PowerPoint Document", documentStorage)) {
     found.document = *dual;
     found.dual = true;
     found.currentUser = container.streamView(kDualStorage, u"Current User", userStorage);
     if (!found.currentUser) found.currentUser = container.streamView(u"Current User", userStorage);
+    if (auto pictures = container.streamView(kDualStorage, u"Pictures", pictureStorage)) found.pictures = pictures;
     return found;
   }
   const auto main = container.streamView(u"PowerPoint Document", documentStorage);
@@ -229,8 +260,8 @@ PresentationStreams findStreams(const CompoundFile& container, std::vector<std::
 
 PptContent readPpt(std::span<const std::uint8_t> bytes) {
   const CompoundFile container{bytes};
-  std::vector<std::uint8_t> documentStorage, userStorage;
-  const PresentationStreams streams = findStreams(container, documentStorage, userStorage);
+  std::vector<std::uint8_t> documentStorage, userStorage, pictureStorage;
+  const PresentationStreams streams = findStreams(container, documentStorage, userStorage, pictureStorage);
   // An encrypted presentation keeps its summary apart and scrambles its records.
   if (container.hasStream(u"EncryptedSummary")) throw ReadError(kPasswordProtected);
   if (!streams.dual && streams.currentUser && isOldCurrentUser(*streams.currentUser)) throw ReadError(kOldPowerPoint);
@@ -241,7 +272,8 @@ PptContent readPpt(std::span<const std::uint8_t> bytes) {
   const auto chain = edit ? readPersistChain(stream, *edit) : std::nullopt;
   const auto document = chain ? persistRecord(stream, chain->directory, chain->documentId, kDocument) : std::nullopt;
   if (chain && document && (document->ver == 0x0F)) {
-    readThroughDirectory(stream, chain->directory, *document, content);
+    readThroughDirectory(stream, streams.pictures.value_or(std::span<const std::uint8_t>{}), chain->directory,
+                         *document, content);
     content.recovered = !chain->complete;
   } else {
     content.recovered = true;

@@ -72,7 +72,12 @@ void printPpt(const ql::PptContent& content) {
   for (std::size_t i = 0; i < content.slides.size(); ++i) {
     std::printf("--- 幻灯片 %zu ---\n", i + 1);
     for (const auto& line : content.slides[i]) write(line, '\n');
+    if (i < content.notes.size() && !content.notes[i].empty()) {
+      std::printf("备注：\n");
+      for (const auto& line : content.notes[i]) write(line, '\n');
+    }
   }
+  if (content.recovered) std::fprintf(stderr, "（文件已损坏，以恢复模式读取）\n");
 }
 
 void printJson(const std::string& json) {

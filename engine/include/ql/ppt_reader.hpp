@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "ql/ppt_drawing.hpp"
+
 namespace ql {
 
 struct PptRecord {
@@ -25,6 +27,10 @@ struct PptContent {
   // The edit chain or the document record was unusable: the slides were found
   // by scanning the stream, and may miss some or keep deleted ones.
   bool recovered = false;
+  // Parallel to `slides` when the presentation was read through its edit chain
+  // (empty in recovery mode): each slide's drawing, and the pictures its shapes name.
+  std::vector<SlideDrawing> drawings;
+  std::vector<DrawnPicture> pictures;
   bool operator==(const PptContent&) const = default;
 };
 
@@ -38,6 +44,8 @@ struct TextAtom {
   std::uint64_t body = 0;
   std::uint32_t len = 0;
   std::uint16_t type = 0;  // 0: its group holds no text atom
+  std::uint64_t style = 0;     // body of the RT_StyleTextPropAtom that follows it, if any
+  std::uint32_t styleLen = 0;
 };
 
 // Adds the lines of every text atom in [start, end), depth first, to `lines`.

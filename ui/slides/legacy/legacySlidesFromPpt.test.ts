@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { breakLines } from './breakLines';
+import type { PptContent, PptParagraph, PptShape } from '../../frame/engineReaders';
 import { legacySlidesFromPpt } from './legacySlidesFromPpt';
 
 describe('breakLines', () => {
@@ -55,5 +56,71 @@ describe('legacySlidesFromPpt', () => {
     expect(read.recovered).toBe(true);
     const old = legacySlidesFromPpt({ W, H, slides: [['a']] });
     expect(old).toMatchObject({ notes: [''], recovered: false });
+  });
+});
+
+describe('slides from the engine drawings', () => {
+  const W = 9144000;
+  const H = 6858000;
+  const para = (text: string, more: Partial<PptParagraph> = {}): PptParagraph => ({
+    text,
+    align: 'l',
+    size: 0,
+    bold: false,
+    italic: false,
+    underline: false,
+    color: null,
+    ...more,
+  });
+  const shape = (more: Partial<PptShape>): PptShape => ({
+    x: 914400,
+    y: 914400,
+    cx: 3657600,
+    cy: 914400,
+    type: 1,
+    fill: null,
+    line: null,
+    pic: -1,
+    ph: '',
+    master: false,
+    paras: [],
+    ...more,
+  });
+
+  it('maps anchors, fills, text looks, pictures and the background', () => {
+    const content: PptContent = {
+      W,
+      H,
+      slides: [['标题', 'Body']],
+      drawings: [
+        {
+          bg: '#102030',
+          shapes: [
+            shape({ type: 202, ph: 't', paras: [para('标题', { align: 'c', bold: true, color: '#FF0000' })] }),
+            shape({ type: 2, y: 2000000, fill: '#E8EEFC', paras: [para('Body', { size: 24 })] }),
+            shape({ type: 75, y: 3000000, pic: 0 }),
+            shape({ type: 75, y: 4000000, pic: 1 }),
+            shape({ cx: 0, paras: [para('no box')] }),
+          ],
+        },
+      ],
+      pictures: [
+        { kind: 'png', data: 'iVBORw0KGgo=' },
+        { kind: 'emf', data: '' },
+      ],
+    };
+    const [slide] = legacySlidesFromPpt(content).slides;
+    expect(slide.bgColor).toBe('#102030');
+    expect(slide.shapes).toHaveLength(4);
+    const [title, body, png, emf] = slide.shapes;
+    expect(title).toMatchObject({ x: 914400, y: 914400, lines: ['标题'], align: 'center', bold: true, color: '#FF0000', fontSize: 3200, anchor: 'ctr' });
+    expect(body).toMatchObject({ fill: '#E8EEFC', rounded: true, fontSize: 2400, lines: ['Body'], color: '#000000' });
+    expect(png).toMatchObject({ isPic: true, img: 'data:image/png;base64,iVBORw0KGgo=' });
+    expect(emf).toMatchObject({ isPic: false, img: '', placeholder: 'EMF 图片' });
+  });
+
+  it('lays out text alone for slides without a drawing (recovery mode)', () => {
+    const read = legacySlidesFromPpt({ W, H, slides: [['a', 'b']], drawings: [], recovered: true });
+    expect(read.slides[0].shapes.map((s) => s.lines)).toEqual([['a'], ['b']]);
   });
 });

@@ -1,9 +1,11 @@
 // A legacy presentation read by the engine, mapped into the slide model that .pptx files read
-// into: each slide's first line as its title, the other lines as its body, set in boxes placed as
-// a default title-and-content layout; the notes of each slide as one text for the notes pane.
+// into: each slide's drawing (shapes, pictures, background) when the engine read it; otherwise
+// (a damaged file read by scanning) the first line as a title and the other lines as the body,
+// set in a default title-and-content layout. The notes of each slide as one text for the notes pane.
 import type { PptContent } from '../../frame/engineReaders';
 import type { Slide, SlideShape } from '../model';
 import { breakLines } from './breakLines';
+import { shapesFromDrawing } from './shapesFromDrawing';
 
 export interface LegacyPresentation {
   slides: Slide[];
@@ -68,8 +70,14 @@ function slideOf(W: number, H: number, lines: string[]): Slide {
 
 export function legacySlidesFromPpt(content: PptContent): LegacyPresentation {
   const { W, H } = content;
+  const drawings = content.drawings ?? [];
+  const pictures = content.pictures ?? [];
   return {
-    slides: content.slides.map((lines) => slideOf(W, H, lines)),
+    slides: content.slides.map((lines, i) => {
+      const drawing = drawings[i];
+      if (!drawing) return slideOf(W, H, lines);
+      return { W, H, bgColor: drawing.bg ?? '#FFFFFF', bgImg: '', shapes: shapesFromDrawing(drawing, pictures), runs: [], runSources: [] };
+    }),
     notes: content.slides.map((_, i) => (content.notes?.[i] ?? []).join('\n')),
     recovered: content.recovered === true,
   };
