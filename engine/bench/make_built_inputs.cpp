@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ppt_builder.hpp"
+#include "ppt_saved.hpp"
 #include "word_builder.hpp"
 
 using namespace ql::testing;
@@ -82,6 +83,31 @@ void write(const std::string& path, const Bytes& bytes) {
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
+void writeText(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
+
+// Presentations no program here writes: saved twice (two user edits), kept in
+// a dual-format file, and damaged; each with the text a reader should find.
+void writeSavedPresentations(const std::string& out) {
+  const Saved saved = twiceSaved();
+  const std::string expected = "列表里的标题\n第一页正文\n新的第二页\n组里\n";
+  write(out + "/incremental.ppt",
+        buildCompoundFile({{u"PowerPoint Document", saved.stream}, {u"Current User", currentUser(saved.currentEdit)}}).bytes);
+  writeText(out + "/incremental.ppt.expected.txt", expected);
+  write(out + "/dual-storage.ppt",
+        buildCompoundFile({{u"PowerPoint Document", Bytes(64, 0xEE)},
+                           {u"PowerPoint Document", saved.stream, u"PP97_DUALSTORAGE"},
+                           {u"Current User", currentUser(saved.currentEdit), u"PP97_DUALSTORAGE"}})
+            .bytes);
+  writeText(out + "/dual-storage.ppt.expected.txt", expected);
+  Bytes cut = saved.stream;
+  put32(cut, 4, 0x7FFFFFF0);
+  write(out + "/damaged.ppt",
+        buildCompoundFile({{u"PowerPoint Document", cut}, {u"Current User", currentUser(saved.currentEdit)}}).bytes);
+  writeText(out + "/damaged.ppt.expected.txt", expected);
+  write(out + "/no-current-user.ppt", buildCompoundFile({{u"PowerPoint Document", saved.stream}}).bytes);
+  writeText(out + "/no-current-user.ppt.expected.txt", expected);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -91,6 +117,7 @@ int main(int argc, char** argv) {
   }
   const std::string out = argv[1];
   write(out + "/powerpoint-style.ppt", powerPointStyle(60));
+  writeSavedPresentations(out);
   WordSpec spec = fastSaved(100);
   write(out + "/fast-saved.doc", buildWordFile(spec));
   std::u16string text;

@@ -33,8 +33,9 @@ bool sameName(std::u16string_view a, std::u16string_view b) {
 
 CompoundFile::CompoundFile(std::span<const std::uint8_t> bytes) : bytes_(bytes) {
   const LeReader r{bytes};
-  if (bytes.size() < 512 || !std::equal(kSignature.begin(), kSignature.end(), bytes.begin()))
-    throw ReadError("不是 OLE2 复合文档（文件头签名不符）");
+  if (bytes.size() < kSignature.size() || !std::equal(kSignature.begin(), kSignature.end(), bytes.begin()))
+    throw ReadError("文件内容与扩展名不符（不是 OLE2 复合文档）");
+  if (bytes.size() < 512) throw ReadError("文件已损坏或不完整（复合文档不足 512 字节）");
   sectorShift_ = r.u16(0x1E);
   if (sectorShift_ != 9 && sectorShift_ != 12) damaged("扇区大小无效");
   if (r.u16(0x20) != 6) damaged("迷你扇区大小无效");
@@ -145,18 +146,20 @@ std::vector<std::uint8_t> CompoundFile::gather(const Area& area, std::uint32_t s
   return out;
 }
 
-const CompoundFile::Entry* CompoundFile::findStream(std::u16string_view name) const {
-  // The root's children form a tree through left, right and child links; walk
-  // only the root's own level, each entry at most once.
+const CompoundFile::Entry* CompoundFile::findEntry(std::uint32_t parent, std::u16string_view name,
+                                                   std::uint8_t type) const {
+  // A storage's children form a tree through left, right and child links; walk
+  // only that one level, each entry at most once.
+  if (parent >= entries_.size()) return nullptr;
   std::vector<std::uint8_t> seen(entries_.size());
-  std::vector<std::uint32_t> pending{entries_[0].child};
+  std::vector<std::uint32_t> pending{entries_[parent].child};
   while (!pending.empty()) {
     const std::uint32_t id = pending.back();
     pending.pop_back();
     if (id == kNoStream || id >= entries_.size() || seen[id]) continue;
     seen[id] = true;
     const Entry& e = entries_[id];
-    if (e.type == 2 && sameName(e.name, name)) return &e;
+    if (e.type == type && sameName(e.name, name)) return &e;
     pending.push_back(e.left);
     pending.push_back(e.right);
   }
@@ -167,6 +170,22 @@ std::optional<std::span<const std::uint8_t>> CompoundFile::streamView(std::u16st
                                                                        std::vector<std::uint8_t>& storage) const {
   const Entry* e = findStream(name);
   if (e == nullptr) return std::nullopt;
+  return view(*e, storage);
+}
+
+std::optional<std::span<const std::uint8_t>> CompoundFile::streamView(std::u16string_view storageName,
+                                                                       std::u16string_view name,
+                                                                       std::vector<std::uint8_t>& storage) const {
+  const Entry* folder = findEntry(0, storageName, 1);
+  if (folder == nullptr) return std::nullopt;
+  const Entry* e = findEntry(static_cast<std::uint32_t>(folder - entries_.data()), name, 2);
+  if (e == nullptr) return std::nullopt;
+  return view(*e, storage);
+}
+
+std::optional<std::span<const std::uint8_t>> CompoundFile::view(const Entry& entry,
+                                                                std::vector<std::uint8_t>& storage) const {
+  const Entry* e = &entry;
   const Area area = areaOf(*e);
   if (e->size > area.data.size()) damaged("流大小超出文件范围");
   const auto sectors = chainSectors(area, e->start, (e->size + area.unit - 1) / area.unit);

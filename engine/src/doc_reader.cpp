@@ -15,6 +15,9 @@ namespace ql {
 namespace {
 
 constexpr std::uint16_t kWordIdent = 0xA5EC;
+constexpr std::uint16_t kWordOldIdent = 0xA5DC;
+constexpr std::uint16_t kWord2Ident = 0xA5DB;
+constexpr std::uint16_t kFirst97Fib = 193;
 constexpr std::uint16_t kWhichTableStream = 0x0200;
 constexpr std::uint16_t kExtChar = 0x1000;
 constexpr std::uint16_t kEncrypted = 0x0100;
@@ -67,9 +70,19 @@ std::vector<DocBlock> readDoc(std::span<const std::uint8_t> bytes) {
   const CompoundFile container{bytes};
   std::vector<std::uint8_t> wordStorage, tableStorage;
   const auto word = container.streamView(u"WordDocument", wordStorage);
-  if (!word) throw ReadError(holdsEncryptedPackage(container) ? kPasswordProtected : "缺少 WordDocument 流");
+  if (!word) {
+    if (holdsEncryptedPackage(container)) throw ReadError(kPasswordProtected);
+    if (container.hasStream(u"PowerPoint Document") || container.hasStream(u"Workbook") ||
+        container.hasStream(u"Book") || container.hasStorage(u"PP97_DUALSTORAGE"))
+      throw ReadError("文件内容与扩展名不符");
+    throw ReadError("文件已损坏或不完整（缺少 WordDocument 流）");
+  }
   const LeReader fib{*word};
-  if (fib.u16(0) != kWordIdent) throw ReadError("wIdent 校验失败，非 Word 97-2003 格式");
+  const std::uint16_t ident = fib.u16(0), nFib = fib.u16(2);
+  // Word 2 to 95 keep a FIB of their own; 97 and later say nFib 193 or more.
+  if (ident == kWordOldIdent || ident == kWord2Ident || (ident == kWordIdent && nFib > 0 && nFib < kFirst97Fib))
+    throw ReadError("这是 Word 6.0/95 或更早版本的文件，暂不支持打开");
+  if (ident != kWordIdent) throw ReadError("文件已损坏或不完整（文件头校验失败）");
   const std::uint16_t flags = fib.u16(10);
   // An encrypted document's text is scrambled: reading it would show noise as text.
   if (flags & kEncrypted) throw ReadError(kPasswordProtected);

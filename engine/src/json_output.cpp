@@ -1,6 +1,7 @@
 #include "ql/json_output.hpp"
 
 #include <cstring>
+#include <optional>
 
 
 namespace ql {
@@ -94,6 +95,32 @@ class JsonWriter {
     return *this;
   }
 
+  JsonWriter& number(std::int64_t v) { return raw(std::to_string(v)); }
+
+  JsonWriter& colour(const std::optional<std::uint32_t>& c) {
+    if (!c) return raw("null");
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    char s[9] = {'"', '#'};
+    for (int i = 0; i < 6; ++i) s[2 + i] = kHex[(*c >> (20 - 4 * i)) & 15];
+    s[8] = '"';
+    return raw(std::string_view(s, 9));
+  }
+
+  JsonWriter& base64(const std::vector<std::uint8_t>& data) {
+    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    out_.push_back('"');
+    for (std::size_t i = 0; i < data.size(); i += 3) {
+      const std::uint32_t n = (std::uint32_t{data[i]} << 16) | (i + 1 < data.size() ? data[i + 1] << 8 : 0) |
+                              (i + 2 < data.size() ? data[i + 2] : 0);
+      out_.push_back(kAlphabet[(n >> 18) & 63]);
+      out_.push_back(kAlphabet[(n >> 12) & 63]);
+      out_.push_back(i + 1 < data.size() ? kAlphabet[(n >> 6) & 63] : '=');
+      out_.push_back(i + 2 < data.size() ? kAlphabet[n & 63] : '=');
+    }
+    out_.push_back('"');
+    return *this;
+  }
+
   std::string str() const { return std::string(out_.data(), out_.size()); }
 
  private:
@@ -130,7 +157,45 @@ std::string pptJson(const PptContent& content) {
     if (i > 0) w.raw(",");
     w.list(content.slides[i]);
   }
-  return w.raw("]}").str();
+  w.raw(R"(],"notes":[)");
+  for (std::size_t i = 0; i < content.notes.size(); ++i) {
+    if (i > 0) w.raw(",");
+    w.list(content.notes[i]);
+  }
+  w.raw(R"(],"recovered":)").raw(content.recovered ? "true" : "false");
+  w.raw(R"(,"drawings":[)");
+  for (std::size_t i = 0; i < content.drawings.size(); ++i) {
+    const SlideDrawing& d = content.drawings[i];
+    if (i > 0) w.raw(",");
+    w.raw(R"({"bg":)").colour(d.background).raw(R"(,"shapes":[)");
+    for (std::size_t k = 0; k < d.shapes.size(); ++k) {
+      const DrawnShape& s = d.shapes[k];
+      if (k > 0) w.raw(",");
+      w.raw(R"({"x":)").number(s.x).raw(R"(,"y":)").number(s.y).raw(R"(,"cx":)").number(s.cx);
+      w.raw(R"(,"cy":)").number(s.cy).raw(R"(,"type":)").number(s.type);
+      w.raw(R"(,"fill":)").colour(s.fill).raw(R"(,"line":)").colour(s.line);
+      w.raw(R"(,"pic":)").number(s.picture).raw(R"(,"ph":")");
+      if (s.placeholder != 0) w.raw(std::string_view(&s.placeholder, 1));
+      w.raw(R"(","master":)").raw(s.fromMaster ? "true" : "false").raw(R"(,"paras":[)");
+      for (std::size_t p = 0; p < s.paragraphs.size(); ++p) {
+        const DrawnParagraph& para = s.paragraphs[p];
+        if (p > 0) w.raw(",");
+        w.raw(R"({"text":)").text(para.text).raw(R"(,"align":")").raw(std::string_view(&para.align, 1));
+        w.raw(R"(","size":)").number(para.size).raw(R"(,"bold":)").raw(para.bold ? "true" : "false");
+        w.raw(R"(,"italic":)").raw(para.italic ? "true" : "false");
+        w.raw(R"(,"underline":)").raw(para.underline ? "true" : "false").raw(R"(,"color":)").colour(para.color).raw("}");
+      }
+      w.raw("]}");
+    }
+    w.raw("]}");
+  }
+  w.raw(R"(],"pictures":[)");
+  for (std::size_t i = 0; i < content.pictures.size(); ++i) {
+    if (i > 0) w.raw(",");
+    w.raw(R"({"kind":)").string(content.pictures[i].kind).raw(R"(,"data":)").base64(content.pictures[i].data).raw("}");
+  }
+  w.raw("]");
+  return w.raw("}").str();
 }
 
 std::string errorJson(std::string_view message) {

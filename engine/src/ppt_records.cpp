@@ -40,17 +40,21 @@ void collectSlideText(std::span<const std::uint8_t> stream, std::uint64_t start,
       atom.swap(outline[index]);
     }
     if (!atom || atom->type == 0) continue;
-    // Text atoms come from readRecords, which keeps only records whose body lies
-    // inside their range, and every range lies inside the stream: the body is whole.
-    const auto body = stream.subspan(static_cast<std::size_t>(atom->body), atom->len);
-    std::u16string text;
-    if (atom->type == kTextCharsAtom) {
-      appendUtf16Le(body, text);
-    } else {
-      appendWindows1252(body, text);
-    }
-    for (auto& line : splitSlideText(text)) lines.push_back(std::move(line));
+    for (auto& line : textAtomLines(stream, *atom)) lines.push_back(std::move(line));
   }
+}
+
+std::vector<std::u16string> textAtomLines(std::span<const std::uint8_t> stream, const TextAtom& atom) {
+  // Text atoms come from record walks, which keep only records whose body lies
+  // inside their range, and every range lies inside the stream: the body is whole.
+  const auto body = stream.subspan(static_cast<std::size_t>(atom.body), atom.len);
+  std::u16string text;
+  if (atom.type == kTextCharsAtom) {
+    appendUtf16Le(body, text);
+  } else {
+    appendWindows1252(body, text);
+  }
+  return splitSlideText(text);
 }
 
 std::vector<std::u16string> splitSlideText(std::u16string_view text) {

@@ -15,6 +15,7 @@ using Bytes = std::vector<std::uint8_t>;
 struct NamedStream {
   std::u16string name;
   Bytes data;
+  std::u16string storage;  // empty: directly under the root
 };
 
 struct BuiltCompoundFile {
@@ -50,7 +51,11 @@ inline BuiltCompoundFile buildCompoundFile(const std::vector<NamedStream>& strea
     return count == 0 ? kEnd : first;
   };
   for (const auto& s : streams) out.streamStart.push_back(chain((s.data.size() + sectorSize - 1) / sectorSize));
-  const std::size_t dirSectors = ((streams.size() + 1) * 128 + sectorSize - 1) / sectorSize;
+  std::vector<std::u16string> storages;
+  for (const auto& s : streams)
+    if (!s.storage.empty() && std::find(storages.begin(), storages.end(), s.storage) == storages.end())
+      storages.push_back(s.storage);
+  const std::size_t dirSectors = ((streams.size() + storages.size() + 1) * 128 + sectorSize - 1) / sectorSize;
   const std::uint32_t dirStart = out.dirStart = chain(dirSectors);
   std::size_t fatCount = 0, difatCount = 0;
   for (;;) {
@@ -112,10 +117,32 @@ inline BuiltCompoundFile buildCompoundFile(const std::vector<NamedStream>& strea
     put32(b, at + 0x78, static_cast<std::uint32_t>(size));
     put32(b, at + 0x7C, static_cast<std::uint32_t>(size >> 32));
   };
-  entry(0, u"Root Entry", 5, kFree, streams.empty() ? kFree : 1, kEnd, 0);
-  for (std::size_t s = 0; s < streams.size(); ++s)
-    entry(s + 1, streams[s].name, 2, s + 1 < streams.size() ? static_cast<std::uint32_t>(s + 2) : kFree, kFree,
-          out.streamStart[s], streams[s].data.size());
+  // Entries: the root, the streams in order, then the storages. Each level's
+  // entries are chained through their right links.
+  auto chainOf = [&](const std::u16string& storage) {
+    std::vector<std::uint32_t> ids;
+    for (std::size_t s = 0; s < streams.size(); ++s)
+      if (streams[s].storage == storage) ids.push_back(static_cast<std::uint32_t>(s + 1));
+    if (storage.empty())
+      for (std::size_t k = 0; k < storages.size(); ++k) ids.push_back(static_cast<std::uint32_t>(streams.size() + 1 + k));
+    return ids;
+  };
+  auto rightOf = [](const std::vector<std::uint32_t>& ids, std::uint32_t id) {
+    const auto it = std::find(ids.begin(), ids.end(), id);
+    return it + 1 != ids.end() ? *(it + 1) : kFree;
+  };
+  const auto top = chainOf(u"");
+  entry(0, u"Root Entry", 5, kFree, top.empty() ? kFree : top[0], kEnd, 0);
+  for (std::size_t s = 0; s < streams.size(); ++s) {
+    const auto level = chainOf(streams[s].storage);
+    entry(s + 1, streams[s].name, 2, rightOf(level, static_cast<std::uint32_t>(s + 1)), kFree, out.streamStart[s],
+          streams[s].data.size());
+  }
+  for (std::size_t k = 0; k < storages.size(); ++k) {
+    const auto id = static_cast<std::uint32_t>(streams.size() + 1 + k);
+    const auto inside = chainOf(storages[k]);
+    entry(id, storages[k], 1, rightOf(top, id), inside.empty() ? kFree : inside[0], kEnd, 0);
+  }
   return out;
 }
 

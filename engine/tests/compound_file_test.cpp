@@ -60,8 +60,9 @@ TEST(CompoundFile, DamagedContainersFailWithAMessage) {
     const char* message;
   };
   const std::vector<Case> cases{
-      {"empty file", [](Bytes& b) { b.clear(); }, "不是 OLE2 复合文档（文件头签名不符）"},
-      {"wrong signature", [](Bytes& b) { b[0] = 0x50; }, "不是 OLE2 复合文档（文件头签名不符）"},
+      {"empty file", [](Bytes& b) { b.clear(); }, "文件内容与扩展名不符（不是 OLE2 复合文档）"},
+      {"wrong signature", [](Bytes& b) { b[0] = 0x50; }, "文件内容与扩展名不符（不是 OLE2 复合文档）"},
+      {"cut after the signature", [](Bytes& b) { b.resize(100); }, "文件已损坏或不完整（复合文档不足 512 字节）"},
       {"sector shift 10", [](Bytes& b) { put16(b, 0x1E, 10); }, "复合文档已损坏：扇区大小无效"},
       {"chain loops back", [&](Bytes& b) { put32(b, good.fatEntryOffset(first + 2), first); },
        "复合文档已损坏：扇区链存在循环"},

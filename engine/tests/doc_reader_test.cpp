@@ -224,11 +224,11 @@ TEST(ReadDoc, FastSavedPiecesReadAsTheSameTextStoredInOrder) {
 }
 
 TEST(ReadDoc, FailsOnMissingStreamOrWrongIdent) {
-  EXPECT_EQ(errorOf(buildCompoundFile({{u"Other", Bytes(600, 0)}}).bytes), "缺少 WordDocument 流");
+  EXPECT_EQ(errorOf(buildCompoundFile({{u"Other", Bytes(600, 0)}}).bytes), "文件已损坏或不完整（缺少 WordDocument 流）");
   WordStreams s = buildWordStreams({{{u"x\r", false}}, {}});
-  put16(s.wordDocument, 0, 0xA5DC);  // Word 6
-  EXPECT_EQ(errorOf(packWord(s)), "wIdent 校验失败，非 Word 97-2003 格式");
-  EXPECT_EQ(errorOf(Bytes{0xD0, 0xCF}), "不是 OLE2 复合文档（文件头签名不符）");
+  put16(s.wordDocument, 0, 0x1234);
+  EXPECT_EQ(errorOf(packWord(s)), "文件已损坏或不完整（文件头校验失败）");
+  EXPECT_EQ(errorOf(Bytes{0xD0, 0xCF}), "文件内容与扩展名不符（不是 OLE2 复合文档）");
 }
 
 TEST(ReadDoc, ClaimsPastTheStreamsStayBounded) {

@@ -13,7 +13,17 @@ TEST(JsonOutput, MirrorsThePageObjectsAndEscapesText) {
             "{\"type\":\"doc\",\"blocks\":[{\"type\":\"p\",\"text\":\"say \\\"hi\\\"\\\\ \\u0009\xE4\xB8\xAD\xF0\x9F\x98\x80\"},"
             "{\"type\":\"table\",\"rows\":[[\"a\",\"\"],[\"\\u0001\",\"x\xEF\xBF\xBD\"]]}]}");
   EXPECT_EQ(ql::docJson({}), R"({"type":"doc","blocks":[]})");
-  EXPECT_EQ(ql::pptJson({12192000, 6858000, {{u"一", u"two"}, {}}}),
-            "{\"type\":\"ppt\",\"W\":12192000,\"H\":6858000,\"slides\":[[\"\xE4\xB8\x80\",\"two\"],[]]}");
+  EXPECT_EQ(ql::pptJson({12192000, 6858000, {{u"一", u"two"}, {}}, {{}, {u"note"}}, true}),
+            "{\"type\":\"ppt\",\"W\":12192000,\"H\":6858000,\"slides\":[[\"\xE4\xB8\x80\",\"two\"],[]],"
+            "\"notes\":[[],[\"note\"]],\"recovered\":true,\"drawings\":[],\"pictures\":[]}");
+  ql::PptContent drawn{100, 200, {{}}, {{}}, false, {}, {{"png", {1, 2, 3, 4}}}};
+  ql::DrawnShape shape{1, 2, 3, 4, 3, 0x00FF80, std::nullopt, {{u"标题", 'c', 24, true, false, false, 0x102030}}, 0, 't', true};
+  drawn.drawings.push_back({0xFFFFFF, {shape}});
+  EXPECT_EQ(ql::pptJson(drawn),
+            "{\"type\":\"ppt\",\"W\":100,\"H\":200,\"slides\":[[]],\"notes\":[[]],\"recovered\":false,"
+            "\"drawings\":[{\"bg\":\"#FFFFFF\",\"shapes\":[{\"x\":1,\"y\":2,\"cx\":3,\"cy\":4,\"type\":3,"
+            "\"fill\":\"#00FF80\",\"line\":null,\"pic\":0,\"ph\":\"t\",\"master\":true,\"paras\":[{\"text\":"
+            "\"\xE6\xA0\x87\xE9\xA2\x98\",\"align\":\"c\",\"size\":24,\"bold\":true,\"italic\":false,"
+            "\"underline\":false,\"color\":\"#102030\"}]}]}],\"pictures\":[{\"kind\":\"png\",\"data\":\"AQIDBA==\"}]}");
   EXPECT_EQ(ql::errorJson("缺少 \"WordDocument\" 流"), "{\"error\":\"缺少 \\\"WordDocument\\\" 流\"}");
 }

@@ -145,7 +145,11 @@ TEST(ReadPpt, ACorruptLengthHidesEverythingAfterIt) {
   put32(topBad, 4, 1000);
   s.add(topBad);
   s.add(slide({textChars(u"hidden")}));
-  EXPECT_EQ(read(s.bytes).slides, (std::vector<Lines>{{u"first"}, {u"cut"}}));
+  // The scan steps over the damage: the text after the bad atom and the slide
+  // after the bad record come back, and the result says it was recovered.
+  const auto content = read(s.bytes);
+  EXPECT_EQ(content.slides, (std::vector<Lines>{{u"first"}, {u"cut", u"never"}, {u"hidden"}}));
+  EXPECT_TRUE(content.recovered);
 }
 
 TEST(ReadPpt, FailsWithoutItsStream) {
@@ -153,6 +157,6 @@ TEST(ReadPpt, FailsWithoutItsStream) {
     ql::readPpt(buildCompoundFile({{u"WordDocument", Bytes(10, 0)}}).bytes);
     FAIL();
   } catch (const ql::ReadError& e) {
-    EXPECT_STREQ(e.what(), "缺少 PowerPoint Document 流");
+    EXPECT_STREQ(e.what(), "文件内容与扩展名不符");
   }
 }

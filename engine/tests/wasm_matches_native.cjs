@@ -26,9 +26,12 @@ function wasmRead(engine, bytes) {
   };
   try {
     const doc = call('_ql_read_doc');
-    if (doc.error !== '缺少 WordDocument 流') return doc;
+    // qlextract picks the reader by the streams a container holds; here a
+    // container the Word reader calls another kind goes to the presentation reader.
+    const otherKind = (r) => typeof r.error === 'string' && /^文件内容与扩展名不符$|缺少 WordDocument 流|缺少 PowerPoint Document 流/.test(r.error);
+    if (!otherKind(doc)) return doc;
     const ppt = call('_ql_read_ppt');
-    return ppt.error === '缺少 PowerPoint Document 流' ? { unrecognised: true } : ppt;
+    return otherKind(ppt) ? { unrecognised: true } : ppt;
   } finally {
     engine._free(input);
   }

@@ -72,7 +72,12 @@ void printPpt(const ql::PptContent& content) {
   for (std::size_t i = 0; i < content.slides.size(); ++i) {
     std::printf("--- 幻灯片 %zu ---\n", i + 1);
     for (const auto& line : content.slides[i]) write(line, '\n');
+    if (i < content.notes.size() && !content.notes[i].empty()) {
+      std::printf("备注：\n");
+      for (const auto& line : content.notes[i]) write(line, '\n');
+    }
   }
+  if (content.recovered) std::fprintf(stderr, "（文件已损坏，以恢复模式读取）\n");
 }
 
 void printJson(const std::string& json) {
@@ -90,14 +95,12 @@ void extract(const std::string& file, std::span<const std::uint8_t> bytes, bool 
     if (header) std::printf("==> %s <==\n", file.c_str());
     return printDoc(blocks);
   }
-  if (container.hasStream(u"PowerPoint Document")) {
-    const auto content = ql::readPpt(bytes);
-    if (json) return printJson(ql::pptJson(content));
-    if (header) std::printf("==> %s <==\n", file.c_str());
-    return printPpt(content);
-  }
-  if (ql::holdsEncryptedPackage(container)) throw ql::ReadError(ql::kPasswordProtected);
-  throw ql::ReadError("无法识别的复合文档：既无 WordDocument 流也无 PowerPoint Document 流");
+  // Everything else goes to the presentation reader, which names what it finds
+  // (a password, an older format, another kind of file).
+  const auto content = ql::readPpt(bytes);
+  if (json) return printJson(ql::pptJson(content));
+  if (header) std::printf("==> %s <==\n", file.c_str());
+  return printPpt(content);
 }
 
 }  // namespace

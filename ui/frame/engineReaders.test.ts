@@ -26,6 +26,8 @@ describe.skipIf(!modulePath)('engine readers through the built module', () => {
     const ppt = readPpt(fixture('slides-sample.ppt').buffer);
     expect(ppt.slides).toEqual([['第一张：项目概览', '目标一', 'Second line'], ['第二张 Slide two'], [], ['结束 — 谢谢']]);
     expect(ppt.W).toBeGreaterThan(0);
+    expect(ppt.notes).toEqual([[], [], [], []]);
+    expect(ppt.recovered).toBe(false);
   });
 
   it("throws the reader's message and leaves the caller's bytes unchanged", async () => {
@@ -33,10 +35,10 @@ describe.skipIf(!modulePath)('engine readers through the built module', () => {
     await startEngine();
     const ppt = fixture('slides-sample.ppt');
     const before = ppt.slice();
-    expect(() => readDoc(ppt)).toThrow(new Error('缺少 WordDocument 流'));
+    expect(() => readDoc(ppt)).toThrow(new Error('文件内容与扩展名不符'));
     expect(ppt).toEqual(before);
-    expect(() => readPpt(fixture('word-sample.doc'))).toThrow(new Error('缺少 PowerPoint Document 流'));
-    expect(() => readDoc(new Uint8Array([1, 2, 3]))).toThrow(/OLE2/);
+    expect(() => readPpt(fixture('word-sample.doc'))).toThrow(new Error('文件内容与扩展名不符'));
+    expect(() => readDoc(new Uint8Array([1, 2, 3]))).toThrow(/^文件内容与扩展名不符/);
   });
 });
 

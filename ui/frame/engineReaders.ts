@@ -3,11 +3,63 @@ import type { QlEngineModule } from 'ql-engine-wasm';
 /** A paragraph or a simple table read from a Word 97-2003 file. */
 export type DocBlock = { type: 'p'; text: string } | { type: 'table'; rows: string[][] };
 
+/** One paragraph of a legacy slide shape, with the look of its first run. */
+export interface PptParagraph {
+  text: string;
+  /** l, c, r or j(ustified). */
+  align: 'l' | 'c' | 'r' | 'j';
+  /** Points; 0 when the file leaves it to the master's text styles. */
+  size: number;
+  bold: boolean;
+  italic: boolean;
+  underline: boolean;
+  /** "#RRGGBB", or null when not given. */
+  color: string | null;
+}
+
+/** A shape of a legacy slide's drawing; geometry in EMU. */
+export interface PptShape {
+  x: number;
+  y: number;
+  cx: number;
+  cy: number;
+  /** OfficeArt shape type: 1 rectangle, 2 rounded rectangle, 3 ellipse, 20 line, 75 picture, 202 text box, … */
+  type: number;
+  fill: string | null;
+  line: string | null;
+  /** Index into `PptContent.pictures`, or -1. */
+  pic: number;
+  /** "t" title placeholder, "b" other placeholder, "" none. */
+  ph: 't' | 'b' | '';
+  /** Drawn from the slide's master (its shapes other than placeholders). */
+  master: boolean;
+  paras: PptParagraph[];
+}
+
+export interface PptDrawing {
+  bg: string | null;
+  /** In drawing order, the master's first. */
+  shapes: PptShape[];
+}
+
+/** A picture of the presentation: png, jpeg and bmp carry their bytes (base64); emf, wmf and other carry none. */
+export interface PptPicture {
+  kind: 'png' | 'jpeg' | 'bmp' | 'emf' | 'wmf' | 'other';
+  data: string;
+}
+
 /** A PowerPoint 97-2003 file: slide size in EMU and each slide's text lines. */
 export interface PptContent {
   W: number;
   H: number;
   slides: string[][];
+  /** Parallel to `slides`: the lines of each slide's notes page (empty without notes). */
+  notes?: string[][];
+  /** True when the file was damaged and its slides were found by scanning (some may be missing). */
+  recovered?: boolean;
+  /** Parallel to `slides` when the file was read whole (absent or empty in recovery mode). */
+  drawings?: PptDrawing[];
+  pictures?: PptPicture[];
 }
 
 export interface EngineReaders {
@@ -75,8 +127,16 @@ export function engineReaders(createModule: () => Promise<QlEngineModule>): Engi
     readPpt(bytes) {
       const result = callReader('_ql_read_ppt', bytes);
       failIfError(result);
-      const { W, H, slides } = result as PptContent;
-      return { W, H, slides };
+      const { W, H, slides, notes, recovered, drawings, pictures } = result as PptContent;
+      return {
+        W,
+        H,
+        slides,
+        notes: notes ?? slides.map(() => []),
+        recovered: recovered === true,
+        drawings: drawings ?? [],
+        pictures: pictures ?? [],
+      };
     },
   };
 }

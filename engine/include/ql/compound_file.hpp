@@ -20,11 +20,17 @@ class CompoundFile {
   // (compared case-insensitively, as the format does), or nothing.
   std::optional<std::vector<std::uint8_t>> stream(std::u16string_view name) const;
   bool hasStream(std::u16string_view name) const { return findStream(name) != nullptr; }
+  // Whether the root holds a storage (a folder of streams) of this name.
+  bool hasStorage(std::u16string_view name) const { return findEntry(0, name, 1) != nullptr; }
 
   // The same bytes without copying when the stream lies in consecutive sectors
   // (as writers usually store it); otherwise they are gathered into `storage`.
   // The span lives as long as this container's input bytes and `storage`.
   std::optional<std::span<const std::uint8_t>> streamView(std::u16string_view name,
+                                                          std::vector<std::uint8_t>& storage) const;
+  // The same for a stream inside a storage of the root (a second copy of a
+  // document kept beside the first, as dual-format presentations do).
+  std::optional<std::span<const std::uint8_t>> streamView(std::u16string_view storageName, std::u16string_view name,
                                                           std::vector<std::uint8_t>& storage) const;
 
   struct Entry {
@@ -49,7 +55,10 @@ class CompoundFile {
   Area regular() const;
   Area areaOf(const Entry& e) const;
 
-  const Entry* findStream(std::u16string_view name) const;
+  const Entry* findStream(std::u16string_view name) const { return findEntry(0, name, 2); }
+  // The entry of this name and type among the children of entry `parent`.
+  const Entry* findEntry(std::uint32_t parent, std::u16string_view name, std::uint8_t type) const;
+  std::optional<std::span<const std::uint8_t>> view(const Entry& e, std::vector<std::uint8_t>& storage) const;
   std::vector<std::uint32_t> chainSectors(const Area& area, std::uint32_t start, std::uint64_t limit) const;
   std::vector<std::uint8_t> gather(const Area& area, std::uint32_t start, std::uint64_t size) const;
 

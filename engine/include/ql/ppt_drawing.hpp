@@ -1,0 +1,45 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace ql {
+
+// One paragraph of a shape's text with the look of its first character run.
+struct DrawnParagraph {
+  std::u16string text;
+  char align = 'l';            // l, c, r, j
+  std::uint32_t size = 0;      // points; 0: not given
+  bool bold = false, italic = false, underline = false;
+  std::optional<std::uint32_t> color;  // 0xRRGGBB
+  bool operator==(const DrawnParagraph&) const = default;
+};
+
+struct DrawnPicture {
+  std::string kind;  // png, jpeg, bmp (a DIB given its file header), emf, wmf, other
+  std::vector<std::uint8_t> data;  // empty for emf, wmf and other: drawn as a labelled box
+  bool operator==(const DrawnPicture&) const = default;
+};
+
+// A shape of a slide's drawing: its anchor in EMU, its OfficeArt shape type,
+// fill and line colours, text and picture.
+struct DrawnShape {
+  std::int64_t x = 0, y = 0, cx = 0, cy = 0;
+  std::uint16_t type = 0;  // 1 rectangle, 2 rounded rectangle, 3 ellipse, 20 line, 75 picture, 202 text box, …
+  std::optional<std::uint32_t> fill, line;
+  std::vector<DrawnParagraph> paragraphs;
+  std::int32_t picture = -1;  // index into PptContent::pictures
+  char placeholder = 0;       // t: a title placeholder, b: a body placeholder, 0: none
+  bool fromMaster = false;
+  bool operator==(const DrawnShape&) const = default;
+};
+
+struct SlideDrawing {
+  std::optional<std::uint32_t> background;  // 0xRRGGBB
+  std::vector<DrawnShape> shapes;            // in drawing order, the master's first
+  bool operator==(const SlideDrawing&) const = default;
+};
+
+}  // namespace ql

@@ -1,0 +1,126 @@
+import { describe, expect, it } from 'vitest';
+import { breakLines } from './breakLines';
+import type { PptContent, PptParagraph, PptShape } from '../../frame/engineReaders';
+import { legacySlidesFromPpt } from './legacySlidesFromPpt';
+
+describe('breakLines', () => {
+  it.each([
+    ['short text stays whole', 'Hello world', 200, 20, ['Hello world']],
+    ['Latin breaks at spaces', 'alpha beta gamma delta', 60, 20, ['alpha', 'beta', 'gamma', 'delta']],
+    ['CJK breaks anywhere', '一二三四五六', 60, 20, ['一二三', '四五六']],
+    ['closing punctuation never starts a line', '一二三。四五', 60, 20, ['一二', '三。四', '五']],
+    ['a word longer than the line is cut', 'abcdefghij', 22, 20, ['ab', 'cd', 'ef', 'gh', 'ij']],
+    ['empty text has no lines', '', 100, 20, []],
+  ])('%s', (_, text, width, size, lines) => {
+    expect(breakLines(text, width, size)).toEqual(lines);
+  });
+});
+
+describe('legacySlidesFromPpt', () => {
+  const W = 9144000;
+  const H = 6858000;
+
+  it('sets the first line as the title and the rest as the body, keeping every word', () => {
+    const { slides } = legacySlidesFromPpt({ W, H, slides: [['季度报告', '收入增长 12%', 'Costs fell by three percent']] });
+    expect(slides).toHaveLength(1);
+    const [title, body] = slides[0].shapes;
+    expect(title.lines).toEqual(['季度报告']);
+    expect(title.bold).toBe(true);
+    expect(title.y).toBeLessThan(body.y);
+    expect(body.lines.join(' ')).toBe('收入增长 12% Costs fell by three percent');
+    for (const shape of slides[0].shapes) {
+      expect(shape.x + shape.cx).toBeLessThanOrEqual(W);
+      expect(shape.y + shape.cy).toBeLessThanOrEqual(H);
+    }
+    expect(slides[0]).toMatchObject({ W, H, runs: [], runSources: [] });
+  });
+
+  it.each([
+    ['a slide without text has no shapes', [[]], [0]],
+    ['a title alone has one shape', [['Only a title']], [1]],
+    ['title and body', [['T', 'b']], [2]],
+  ])('%s', (_, lines, counts) => {
+    expect(legacySlidesFromPpt({ W, H, slides: lines }).slides.map((s) => s.shapes.length)).toEqual(counts);
+  });
+
+  it('sets a long body smaller so that it fits its box', () => {
+    const long = Array.from({ length: 30 }, (_, i) => `要点 ${i}`);
+    const short = legacySlidesFromPpt({ W, H, slides: [['T', 'one point']] }).slides[0].shapes[1];
+    const crowded = legacySlidesFromPpt({ W, H, slides: [['T', ...long]] }).slides[0].shapes[1];
+    expect(crowded.fontSize).toBeLessThan(short.fontSize);
+  });
+
+  it('joins each slide notes and passes the recovery flag; older results have neither', () => {
+    const read = legacySlidesFromPpt({ W, H, slides: [['a'], ['b']], notes: [['讲到这里', '停一下'], []], recovered: true });
+    expect(read.notes).toEqual(['讲到这里\n停一下', '']);
+    expect(read.recovered).toBe(true);
+    const old = legacySlidesFromPpt({ W, H, slides: [['a']] });
+    expect(old).toMatchObject({ notes: [''], recovered: false });
+  });
+});
+
+describe('slides from the engine drawings', () => {
+  const W = 9144000;
+  const H = 6858000;
+  const para = (text: string, more: Partial<PptParagraph> = {}): PptParagraph => ({
+    text,
+    align: 'l',
+    size: 0,
+    bold: false,
+    italic: false,
+    underline: false,
+    color: null,
+    ...more,
+  });
+  const shape = (more: Partial<PptShape>): PptShape => ({
+    x: 914400,
+    y: 914400,
+    cx: 3657600,
+    cy: 914400,
+    type: 1,
+    fill: null,
+    line: null,
+    pic: -1,
+    ph: '',
+    master: false,
+    paras: [],
+    ...more,
+  });
+
+  it('maps anchors, fills, text looks, pictures and the background', () => {
+    const content: PptContent = {
+      W,
+      H,
+      slides: [['标题', 'Body']],
+      drawings: [
+        {
+          bg: '#102030',
+          shapes: [
+            shape({ type: 202, ph: 't', paras: [para('标题', { align: 'c', bold: true, color: '#FF0000' })] }),
+            shape({ type: 2, y: 2000000, fill: '#E8EEFC', paras: [para('Body', { size: 24 })] }),
+            shape({ type: 75, y: 3000000, pic: 0 }),
+            shape({ type: 75, y: 4000000, pic: 1 }),
+            shape({ cx: 0, paras: [para('no box')] }),
+          ],
+        },
+      ],
+      pictures: [
+        { kind: 'png', data: 'iVBORw0KGgo=' },
+        { kind: 'emf', data: '' },
+      ],
+    };
+    const [slide] = legacySlidesFromPpt(content).slides;
+    expect(slide.bgColor).toBe('#102030');
+    expect(slide.shapes).toHaveLength(4);
+    const [title, body, png, emf] = slide.shapes;
+    expect(title).toMatchObject({ x: 914400, y: 914400, lines: ['标题'], align: 'center', bold: true, color: '#FF0000', fontSize: 3200, anchor: 'ctr' });
+    expect(body).toMatchObject({ fill: '#E8EEFC', rounded: true, fontSize: 2400, lines: ['Body'], color: '#000000' });
+    expect(png).toMatchObject({ isPic: true, img: 'data:image/png;base64,iVBORw0KGgo=' });
+    expect(emf).toMatchObject({ isPic: false, img: '', placeholder: 'EMF 图片' });
+  });
+
+  it('lays out text alone for slides without a drawing (recovery mode)', () => {
+    const read = legacySlidesFromPpt({ W, H, slides: [['a', 'b']], drawings: [], recovered: true });
+    expect(read.slides[0].shapes.map((s) => s.lines)).toEqual([['a'], ['b']]);
+  });
+});
