@@ -103,20 +103,13 @@ export async function buildDocument(parts: SurfaceParts, model: WordDocument, st
   parts.notes.replaceChildren(...notes);
 }
 
-/** Marks the paragraphs a change touched; added and removed paragraphs are found by the writer itself. */
+/** Marks the paragraphs a change touched; added and removed paragraphs the writer finds by their ids. */
 export function trackEdits(surface: HTMLElement, dirty: Set<number>, onEdit: () => void): MutationObserver {
   const observer = new MutationObserver((records) => {
     for (const record of records) {
       const target = record.target.nodeType === 1 ? (record.target as Element) : record.target.parentElement;
       const p = target?.closest<HTMLElement>('p[data-p]');
       if (p && surface.contains(p)) dirty.add(Number(p.dataset.p));
-      // A paragraph merged into another leaves its neighbour changed: mark what moved in.
-      for (const node of Array.from(record.addedNodes)) {
-        if (node.nodeType !== 1) continue;
-        const element = node as Element;
-        if (element.matches('p[data-p]')) dirty.add(Number((element as HTMLElement).dataset.p));
-        for (const inner of Array.from(element.querySelectorAll<HTMLElement>('p[data-p]'))) dirty.add(Number(inner.dataset.p));
-      }
     }
     onEdit();
   });

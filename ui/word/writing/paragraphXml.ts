@@ -31,13 +31,16 @@ function decide(element: HTMLElement, key: keyof Toggles): boolean | undefined {
   return undefined;
 }
 
-/** Bold, italic and underline of a piece of text as the surface shows it: the nearest element that says. */
-export function shownToggles(node: Node, stop: HTMLElement): Required<Toggles> {
+/**
+ * Bold, italic and underline of a piece of text as the surface shows it: the nearest element that
+ * says. Where none does, `otherwise` holds (a run's own element always says what it shows).
+ */
+export function shownToggles(node: Node, stop: HTMLElement, otherwise: Required<Toggles>): Required<Toggles> {
   const out: Toggles = {};
   for (let at = node.parentElement; at && at !== stop.parentElement; at = at.parentElement) {
     for (const key of ['bold', 'italic', 'underline'] as const) if (out[key] === undefined) out[key] = decide(at, key);
   }
-  return { bold: !!out.bold, italic: !!out.italic, underline: !!out.underline };
+  return { bold: out.bold ?? otherwise.bold, italic: out.italic ?? otherwise.italic, underline: out.underline ?? otherwise.underline };
 }
 
 function resolvedToggles(props: RunProps): Required<Toggles> {
@@ -99,8 +102,9 @@ class ParagraphWriter {
     private readonly state: WriteState,
   ) {
     const first = template ? firstText(template.inlines) : undefined;
-    this.fallbackRPr = template ? markRPr(template.pPrXml) || first?.rPrXml || '' : '';
-    this.fallbackProps = template?.markProps ?? {};
+    const mark = template ? markRPr(template.pPrXml) : '';
+    this.fallbackRPr = mark || first?.rPrXml || '';
+    this.fallbackProps = (mark ? template?.markProps : first?.props) ?? template?.markProps ?? {};
   }
 
   private flush(): void {
@@ -126,7 +130,8 @@ class ParagraphWriter {
     const host = node.parentElement?.closest<HTMLElement>('[data-r]');
     const item = host && this.p.contains(host) ? this.state.registry[Number(host.dataset.r)] : undefined;
     const run = item?.kind === 'text' ? item : this.lastRun;
-    const toggles = shownToggles(node, this.p);
+    const NONE = { bold: false, italic: false, underline: false };
+    const toggles = shownToggles(node, this.p, item?.kind === 'text' ? NONE : resolvedToggles(run?.props ?? this.fallbackProps));
     const p = this.pending;
     if (p && p.run === run && p.deleted === deleted && p.toggles.bold === toggles.bold && p.toggles.italic === toggles.italic && p.toggles.underline === toggles.underline) {
       p.text += value;
