@@ -110,7 +110,7 @@ export function WordView({ file, active, onHandle }: ViewerProps) {
 
   const find = useMemo(() => (loaded ? surfaceFinder(() => pageRef.current) : undefined), [loaded]);
   // Whatever the frame's reporter returns must not reach the effect as its clean-up.
-  const report = useCallback((handle: ViewerHandle) => void onHandle(handle), [onHandle]);
+  const report = useCallback((handle: ViewerHandle) => void onHandle?.(handle), [onHandle]);
   useViewerHandle(report, { dirty, save: loaded && !failure ? save : undefined, find });
 
   const onKeyDown = useCallback(

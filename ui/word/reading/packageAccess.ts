@@ -1,29 +1,33 @@
-import JSZip from 'jszip';
+import { OoxmlPackage } from '../../ooxml';
 import { assertUnpackedSizeWithinLimit } from '../../frame/packageSize';
-import { parseXmlTree } from './xmlTree';
 
-/** What the reader needs of a package: its entries by path. */
+/** What the reader needs of a package: its parts by path, and their relationships. */
 export interface PartReader {
   has(path: string): boolean;
   text(path: string): Promise<string | undefined>;
   bytes(path: string): Promise<Uint8Array | undefined>;
+  relationships(source: string): Promise<Map<string, Relationship>>;
+  mainDocumentPath(): Promise<string | undefined>;
 }
 
-// Keeps a leading byte-order mark, so a spliced part keeps every byte it had.
-const utf8 = new TextDecoder('utf-8', { ignoreBOM: true });
-
 export async function openPackage(bytes: ArrayBuffer | Uint8Array): Promise<PartReader> {
-  const buffer = bytes instanceof Uint8Array ? bytes.slice().buffer : bytes.slice(0);
-  assertUnpackedSizeWithinLimit(buffer);
-  const zip = await JSZip.loadAsync(buffer);
-  const find = (path: string) => zip.file(path.replace(/^\//, ''));
+  // A copy: the package keeps views into the bytes it opened, and the caller's stay theirs.
+  const copy = bytes instanceof Uint8Array ? bytes.slice() : new Uint8Array(bytes.slice(0));
+  assertUnpackedSizeWithinLimit(copy.buffer);
+  const pkg = await OoxmlPackage.open(copy);
   return {
-    has: (path) => find(path) !== null,
-    text: async (path) => {
-      const entry = find(path);
-      return entry ? utf8.decode(await entry.async('uint8array')) : undefined;
+    has: (path) => pkg.has(path),
+    text: async (path) => (pkg.has(path) ? pkg.text(path) : undefined),
+    bytes: async (path) => (pkg.has(path) ? pkg.bytes(path) : undefined),
+    relationships: async (source) => {
+      const rels = new Map<string, Relationship>();
+      for (const r of await pkg.relationships(source)) {
+        const external = r.targetMode === 'External';
+        rels.set(r.id, { id: r.id, type: r.type, target: r.target, external, path: external ? '' : (r.path ?? '') });
+      }
+      return rels;
     },
-    bytes: async (path) => (await find(path)?.async('uint8array')) ?? undefined,
+    mainDocumentPath: () => pkg.mainDocumentPath(),
   };
 }
 
@@ -36,48 +40,14 @@ export interface Relationship {
   path: string;
 }
 
-/** A target relative to the part's folder, as a path inside the package. */
-export function resolvePartPath(source: string, target: string): string {
-  const parts = target.startsWith('/') ? [] : source.split('/').slice(0, -1);
-  for (const piece of target.replace(/^\//, '').split('/')) {
-    if (piece === '..') parts.pop();
-    else if (piece !== '.' && piece !== '') parts.push(piece);
-  }
-  return parts.join('/');
-}
-
-function relsPathOf(source: string): string {
-  const slash = source.lastIndexOf('/');
-  return `${source.slice(0, slash + 1)}_rels/${source.slice(slash + 1)}.rels`;
-}
-
 /** The relationships of a part ('' for the package's own), by id. */
-export async function relationshipsOf(pkg: PartReader, source: string): Promise<Map<string, Relationship>> {
-  const rels = new Map<string, Relationship>();
-  const text = await pkg.text(source ? relsPathOf(source) : '_rels/.rels');
-  if (!text) return rels;
-  const root = parseXmlTree(text);
-  for (const list of root.children) {
-    for (const rel of list.children) {
-      if (rel.name !== 'Relationship' || !rel.attrs.Id) continue;
-      const target = rel.attrs.Target ?? '';
-      const external = rel.attrs.TargetMode === 'External';
-      rels.set(rel.attrs.Id, {
-        id: rel.attrs.Id,
-        type: rel.attrs.Type ?? '',
-        target,
-        external,
-        path: external ? '' : resolvePartPath(source, target),
-      });
-    }
-  }
-  return rels;
+export function relationshipsOf(pkg: PartReader, source: string): Promise<Map<string, Relationship>> {
+  return pkg.relationships(source);
 }
 
 export async function mainDocumentPath(pkg: PartReader): Promise<string> {
-  for (const rel of (await relationshipsOf(pkg, '')).values()) {
-    if (rel.type.endsWith('/officeDocument') && pkg.has(rel.path)) return rel.path;
-  }
+  const path = await pkg.mainDocumentPath();
+  if (path && pkg.has(path)) return path;
   if (pkg.has('word/document.xml')) return 'word/document.xml';
   throw new Error('文件中没有 Word 正文（缺少 word/document.xml）');
 }

@@ -70,6 +70,8 @@ describe('readDocx', () => {
     const JSZip = (await import('jszip')).default;
     const zip = new JSZip();
     zip.file('a.txt', 'x');
+    await expect(readDocx(await zip.generateAsync({ type: 'uint8array' }))).rejects.toThrow('文件内容与扩展名不符');
+    zip.file('[Content_Types].xml', '<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"/>');
     await expect(readDocx(await zip.generateAsync({ type: 'uint8array' }))).rejects.toThrow(/document\.xml/);
     zip.file('word/document.xml', '<w:document><w:body><w:p></w:body></w:document>');
     await expect(readDocx(await zip.generateAsync({ type: 'uint8array' }))).rejects.toThrow(/XML 损坏/);
