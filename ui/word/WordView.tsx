@@ -49,6 +49,7 @@ export function WordView({ file, active, onHandle }: ViewerProps) {
     setLoaded(undefined);
     setDirty(false);
     const state = (stateRef.current = newState());
+    delete pageRef.current?.dataset.built;
     void loadWordDocument(file.buffer, WORD_READERS.readLegacy)
       .then(async (result) => {
         urls = result.model.objectUrls;
@@ -72,6 +73,8 @@ export function WordView({ file, active, onHandle }: ViewerProps) {
           },
           () => observer?.takeRecords(),
         );
+        // Every block is in: benchmarks and tests wait for this mark.
+        if (current) parts.page.dataset.built = 'true';
       })
       .catch((error: unknown) => {
         if (!current) return;
