@@ -97,6 +97,32 @@ test('an edit, Ctrl+B and a save keep everything else of the package; LibreOffic
   for (const line of ['格式样例', '最后一段。补充', '新段落', '合并两列', '子项甲']) expect(text).toContain(line);
 });
 
+test('Enter in a list item makes the next item and renumbers; pasted rich text keeps bold and paragraphs, nothing else', async ({ page }) => {
+  await openFile(page, await fixture('word/fixtures/rich.docx'));
+  await caretAtEnd(page, '第一项');
+  await page.keyboard.press('Enter');
+  await page.keyboard.type('插入项');
+  const labels = surface(page).locator('p[data-label]');
+  await expect(labels).toHaveText(['第一项', '插入项', '第二项', '子项甲', '子项乙', '第三项']);
+  await expect.poll(() => labels.evaluateAll((ps) => ps.map((p) => p.getAttribute('data-label')))).toEqual(['1.', '2.', '3.', 'a)', 'b)', '4.']);
+
+  await caretAtEnd(page, '最后一段。');
+  await surface(page).evaluate((element) => {
+    const data = new DataTransfer();
+    data.setData('text/html', '<p style="color:red">贴入<b onclick="alert(1)">粗体</b></p><p><img src="x" onerror="alert(1)">第二段</p>');
+    data.setData('text/plain', '贴入粗体\n第二段');
+    element.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+  });
+  await expect(surface(page).locator('b', { hasText: '粗体' })).toHaveCount(1);
+  await expect(surface(page).locator('p', { hasText: '第二段' })).toHaveCount(1);
+  await expect(surface(page).locator('img[src="x"], [onclick]')).toHaveCount(0);
+
+  const saved = await save(page);
+  const xml = (await entries(saved.bytes)).get('word/document.xml')!.toString('utf8');
+  expect(xml).toMatch(/<w:numPr>(?:(?!<\/w:p>).)*插入项/);
+  expect(xml).toMatch(/<w:b\/>(?:(?!<\/w:r>).)*粗体/);
+});
+
 test('edits survive a tab switch', async ({ page }) => {
   await openFile(page, await fixture('word/fixtures/rich.docx'));
   await caretAtEnd(page, '第三项');

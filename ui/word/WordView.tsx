@@ -8,7 +8,7 @@ import { VIEW_TOOLBAR_STYLE } from '../frame/viewStyles';
 import { loadWordDocument, type LoadedWord } from './loadWordDocument';
 import { docxOutputName } from './outputName';
 import { readBack, wordBytes } from './saveWord';
-import { buildDocument, trackEdits, type SurfaceParts, type SurfaceState } from './view/DocumentSurface';
+import { buildDocument, relabelLists, trackEdits, type SurfaceParts, type SurfaceState } from './view/DocumentSurface';
 import { FIND_RULES, surfaceFinder } from './view/findInSurface';
 import { sanitizePaste } from './view/pasteContent';
 import { WORD_RULES } from './view/wordRules';
@@ -61,7 +61,14 @@ export function WordView({ file, active, onHandle }: ViewerProps) {
           footer: footerRef.current!,
         };
         if (!current || !parts.surface) return;
-        observer = trackEdits(parts.surface, state.dirty, () => current && setDirty(true));
+        let relabel: ReturnType<typeof setTimeout> | undefined;
+        observer = trackEdits(parts.surface, state.dirty, () => {
+          if (!current) return;
+          setDirty(true);
+          // Labels follow the edits once typing pauses, not on every key.
+          clearTimeout(relabel);
+          relabel = setTimeout(() => current && relabelLists(parts.surface, result.model), 200);
+        });
         await buildDocument(
           parts,
           result.model,

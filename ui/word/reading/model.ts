@@ -191,6 +191,8 @@ export interface WordDocument {
   comments: Map<string, Comment>;
   /** Where a new paragraph goes in a body that has none: before the body's own section properties. */
   bodyInsertAt?: number;
+  /** A list level's format, for labelling list paragraphs again after edits. */
+  listLevel?: (numId: string, ilvl: number) => { format: string; text: string; start: number; legal: boolean } | undefined;
   /** Object URLs made for pictures; revoked when the view goes. */
   objectUrls: string[];
 }

@@ -217,6 +217,7 @@ export async function readDocx(bytes: ArrayBuffer | Uint8Array, options: ReadOpt
     comments: await readComments(pkg, target('comments')),
     bodyInsertAt: bodySection?.start ?? body.end - `</${body.qname}>`.length,
     objectUrls: shared.objectUrls,
+    listLevel: (numId, ilvl) => shared.numbering.level(numId, ilvl),
   };
 }
 

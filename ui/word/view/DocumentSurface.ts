@@ -1,4 +1,5 @@
 import { twipsToPx } from '../layout/cssOf';
+import { ListCounter } from '../layout/listLabels';
 import type { Block, Inline, Note, WordDocument } from '../reading/model';
 import { renderBlock, renderBlocks, type RenderContext } from './renderBlocks';
 
@@ -115,4 +116,17 @@ export function trackEdits(surface: HTMLElement, dirty: Set<number>, onEdit: () 
   });
   observer.observe(surface, { subtree: true, childList: true, characterData: true });
   return observer;
+}
+
+/** Labels the surface's list paragraphs again in reading order: a split item or a deleted one renumbers what follows. */
+export function relabelLists(surface: HTMLElement, model: WordDocument): void {
+  const levelOf = model.listLevel;
+  if (!levelOf) return;
+  const counter = new ListCounter();
+  for (const p of Array.from(surface.querySelectorAll<HTMLElement>('p[data-num]'))) {
+    const [numId, ilvl, suffix] = p.dataset.num!.split(':');
+    const text = counter.label(numId!, Number(ilvl), (l) => levelOf(numId!, l));
+    const label = suffix === 'space' ? `${text} ` : text;
+    if (p.dataset.label !== label) p.dataset.label = label;
+  }
 }

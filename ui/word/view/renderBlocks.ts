@@ -130,6 +130,7 @@ export function renderParagraph(ctx: RenderContext, paragraph: Paragraph, neighb
   if (paragraph.label?.text) {
     const { text, props, suffix } = paragraph.label;
     p.dataset.label = suffix === 'space' ? `${text} ` : text;
+    if (ctx.editable && paragraph.props.numId) p.dataset.num = `${paragraph.props.numId}:${Math.min(Math.max(paragraph.props.ilvl ?? 0, 0), 8)}:${suffix}`;
     const hanging = paragraph.props.firstLine !== undefined && paragraph.props.firstLine < 0 ? -paragraph.props.firstLine : 0;
     if (suffix === 'tab' && hanging) p.style.setProperty('--ql-label-width', `${hanging / 20}pt`);
     if (props.bold) p.style.setProperty('--ql-label-weight', '700');
