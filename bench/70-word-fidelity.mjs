@@ -307,5 +307,5 @@ const pct = ([hit, total]) => (total ? `${((100 * hit) / total).toFixed(1)} %`.p
 console.log(`save after typing one word, ${inputs.length} third-party .docx files (${inputs.filter((f) => f.startsWith('lo-')).length} LibreOffice, ${inputs.filter((f) => f.startsWith('pandoc-')).length} pandoc); kept of the original:`);
 console.log(`${'feature'.padEnd(22)} ${'this save'.padEnd(22)} LibreOffice round trip`);
 for (const key of Object.keys(totals.ours)) console.log(`${key.padEnd(22)} ${pct(totals.ours[key])} ${pct(totals.lo[key])}`);
-console.log('\nview: shown / declared in the package (bold characters, list labels, pictures, merged cells, header+footer texts)');
+console.log('\nview: shown / declared in the package (bold characters shown, headings\' style bold included / bold set on runs; list labels; pictures; merged cells; header+footer texts)');
 for (const row of viewRows) console.log(row.map((c, i) => (i === 0 ? c.padEnd(16) : c.padStart(12))).join(''));
