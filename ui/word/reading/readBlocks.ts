@@ -60,7 +60,7 @@ function drawingShow(ctx: PartContext, node: XmlNode): AtomShow {
       return { type: 'image', src: picture.src, label: picture.label, widthPx, heightPx, floating: !!child(node, 'anchor') };
     }
     if (descendant(node, 'chart')) return { type: 'box', label: '图表', widthPx, heightPx };
-    return { type: 'box', label: '图形', widthPx, heightPx };
+    return { type: 'box', label: textBoxText(node) || '图形', widthPx, heightPx };
   }
   // VML pictures and embedded objects: their preview picture, when they carry one.
   const imagedata = descendant(node, 'imagedata');
@@ -72,7 +72,26 @@ function drawingShow(ctx: PartContext, node: XmlNode): AtomShow {
     const picture = ctx.picture(relId);
     return { type: 'image', src: picture.src, label: picture.label, widthPx, heightPx };
   }
-  return { type: 'box', label: node.name === 'object' ? '嵌入对象' : '图形', widthPx, heightPx };
+  return { type: 'box', label: textBoxText(node) || (node.name === 'object' ? '嵌入对象' : '图形'), widthPx, heightPx };
+}
+
+/** The text of a text box inside a shape, paragraphs on lines of their own; shown, not edited. */
+function textBoxText(node: XmlNode): string {
+  const box = descendant(node, 'txbxContent');
+  if (!box) return '';
+  const lines: string[] = [];
+  const pending = [...box.children].reverse();
+  let line = '';
+  for (let n = pending.pop(); n; n = pending.pop()) {
+    if (n.name === 'p') {
+      if (line) lines.push(line);
+      line = '';
+    }
+    if (n.name === 't') line += n.text;
+    for (let i = n.children.length - 1; i >= 0; i--) pending.push(n.children[i]!);
+  }
+  if (line) lines.push(line);
+  return lines.join('\n');
 }
 
 interface RunContext {
@@ -138,6 +157,16 @@ function readRun(ctx: PartContext, rc: RunContext, r: XmlNode, deleted: boolean)
       case 'object':
         atom(c, drawingShow(ctx, c));
         break;
+      case 'AlternateContent': {
+        // Word's newer drawing beside an older fallback: shown from the first, kept whole.
+        const shown = descendant(c, 'drawing') ?? descendant(c, 'pict');
+        if (shown) atom(c, drawingShow(ctx, shown));
+        else {
+          flush();
+          attachHidden(rc, whole(c));
+        }
+        break;
+      }
       case 'footnoteReference':
       case 'endnoteReference':
         atom(c, { type: 'noteRef', note: c.name === 'footnoteReference' ? 'footnote' : 'endnote', id: c.attrs.id ?? '' });

@@ -66,6 +66,17 @@ describe('readDocx', () => {
     expect(model.page).toMatchObject({ widthTw: 12240, marginLeftTw: 1800, marginRightTw: 1440 });
   });
 
+  it('shows a text box from Word\'s alternate content by its text, and keeps the whole run for writing', async () => {
+    const box =
+      '<w:r><mc:AlternateContent><mc:Choice Requires="wps"><w:drawing><wp:anchor><wp:extent cx="1905000" cy="952500"/><a:graphic><a:graphicData><wps:wsp><wps:txbx><w:txbxContent>' +
+      para(run('框内一')) + para(run('框内二')) +
+      '</w:txbxContent></wps:txbx></wps:wsp></a:graphicData></a:graphic></wp:anchor></w:drawing></mc:Choice><mc:Fallback><w:pict/></mc:Fallback></mc:AlternateContent></w:r>';
+    const model = await readDocx(await buildPackage({ body: para(run('前') + box) }));
+    const atom = (model.blocks[0] as Paragraph).inlines[1]!;
+    expect(atom.kind === 'atom' && atom.show).toEqual({ type: 'box', label: '框内一\n框内二', widthPx: 200, heightPx: 100 });
+    expect(atom.kind === 'atom' && atom.xml).toBe(box);
+  });
+
   it('refuses a package without a document part, and damaged XML, with a message', async () => {
     const JSZip = (await import('jszip')).default;
     const zip = new JSZip();

@@ -11,7 +11,7 @@ export const WORD_RULES = `
 .ql-word-table{border-collapse:collapse;table-layout:fixed;max-width:none}
 .ql-word-table td{padding:0 7.2px;vertical-align:top;overflow-wrap:break-word}
 .ql-word-page img{display:inline-block;vertical-align:bottom}
-.ql-word-box{display:inline-flex;align-items:center;justify-content:center;box-sizing:border-box;max-width:100%;padding:8px;border:1px dashed #d9a300;border-radius:4px;color:#8a6d1a;font-size:12px;background:rgba(217,163,0,.06);vertical-align:bottom;text-indent:0}
+.ql-word-box{white-space:pre-line;display:inline-flex;align-items:center;justify-content:center;box-sizing:border-box;max-width:100%;padding:8px;border:1px dashed #d9a300;border-radius:4px;color:#8a6d1a;font-size:12px;background:rgba(217,163,0,.06);vertical-align:bottom;text-indent:0}
 .ql-word-noteref{vertical-align:super;font-size:65%;color:#1f5fbf}
 .ql-word-comment{display:inline-block;margin:0 2px;padding:0 3px;font-size:10px;line-height:14px;border-radius:3px;background:#ffe58f;color:#614700;vertical-align:super;cursor:help;text-indent:0}
 .ql-word-break{display:block;height:0;border-top:1px dashed #9aa3ad;margin:10px 0;position:relative}
