@@ -18,11 +18,11 @@ const { chromium } = createRequire(path.join(root, 'ui', 'package.json'))('playw
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const escapeXml = (s) => s.replace(/&/g, '&amp;').replace(/</g, '&lt;');
 
-/** About a hundred pages of headings, Chinese body text and a table every few sections. */
-function longDocument() {
+/** About a hundred pages (per hundred sections) of headings, Chinese body text and a table every few sections. */
+function longDocument(sections) {
   const sentence = '青岚办公在本机读取和编辑文档，不上传任何内容，这一段文字用来填充页面并检验读取的速度。';
   const parts = [];
-  for (let s = 1; s <= 100; s++) {
+  for (let s = 1; s <= sections; s++) {
     parts.push(`<text:h text:style-name="Heading_20_1" text:outline-level="1">第 ${s} 节</text:h>`);
     for (let p = 0; p < 15; p++) parts.push(`<text:p>${escapeXml(`${s}.${p + 1} ` + sentence.repeat(3))}</text:p>`);
     if (s % 4 === 0) {
@@ -43,12 +43,12 @@ async function soffice(...args) {
   await run('soffice', ['--headless', `-env:UserInstallation=${profile}`, ...args], { timeout: 300_000 });
 }
 
-async function makeInputs() {
+async function makeInputs(name, sections, formats) {
   await mkdir(work, { recursive: true });
-  const source = path.join(work, 'long.fodt');
-  await writeFile(source, longDocument());
-  for (const format of ['doc', 'docx', 'pdf']) await soffice('--convert-to', format, '--outdir', work, source);
-  const { stdout } = await run('pdfinfo', [path.join(work, 'long.pdf')]);
+  const source = path.join(work, `${name}.fodt`);
+  await writeFile(source, longDocument(sections));
+  for (const format of [...formats, 'pdf']) await soffice('--convert-to', format, '--outdir', work, source);
+  const { stdout } = await run('pdfinfo', [path.join(work, `${name}.pdf`)]);
   return Number(/Pages:\s+(\d+)/.exec(stdout)?.[1]);
 }
 
@@ -67,8 +67,10 @@ function servePage(port) {
   return new Promise((resolve) => server.stdout.once('data', () => resolve(server)));
 }
 
+/** Seconds from the choice to the first screen (first slice shown) and to every block being in. */
 async function pageSeconds(browser, url, file) {
-  const times = [];
+  const first = [];
+  const full = [];
   for (let i = 0; i < ROUNDS; i++) {
     const page = await browser.newPage();
     await page.goto(url);
@@ -82,14 +84,43 @@ async function pageSeconds(browser, url, file) {
       undefined,
       { polling: 'raf', timeout: 120_000 },
     );
-    times.push((performance.now() - t0) / 1000);
+    first.push((performance.now() - t0) / 1000);
+    await page.waitForSelector('.ql-word-page[data-built="true"]', { timeout: 120_000 });
+    full.push((performance.now() - t0) / 1000);
+    if (i === ROUNDS - 1) typing.set(file, await typingMs(page));
     await page.close();
   }
-  return median(times);
+  return { first: median(first), full: median(full) };
+}
+
+const typing = new Map();
+
+/** Milliseconds from a key press to the next frame, in the middle of the document (includes the driver's round trip). */
+async function typingMs(page) {
+  await page.evaluate(() => {
+    const ps = document.querySelectorAll('.ql-docx-editor > p');
+    const p = ps[Math.floor(ps.length / 2)];
+    p.scrollIntoView({ block: 'center' });
+    const range = document.createRange();
+    range.selectNodeContents(p);
+    range.collapse(false);
+    document.querySelector('.ql-docx-editor').focus();
+    getSelection().removeAllRanges();
+    getSelection().addRange(range);
+  });
+  const times = [];
+  for (let k = 0; k < 30; k++) {
+    const t0 = await page.evaluate(() => performance.now());
+    await page.keyboard.type('字');
+    const t1 = await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve(performance.now()))));
+    times.push(t1 - t0);
+  }
+  return { median: median(times), max: Math.max(...times) };
 }
 
 await rm(work, { recursive: true, force: true });
-const pages = await makeInputs();
+const pages = await makeInputs('long', 100, ['doc', 'docx']);
+const pagesLonger = await makeInputs('longer', 350, ['docx']);
 const port = 20000 + Math.floor(Math.random() * 20000);
 const server = await servePage(port);
 const browser = await chromium.launch({
@@ -97,15 +128,16 @@ const browser = await chromium.launch({
   args: ['--headless', '--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking'],
 });
 try {
-  console.log(`input: ${pages} pages (LibreOffice PDF export of the same document); median of ${ROUNDS} runs`);
-  console.log(`${'file'.padEnd(12)} ${'bytes'.padStart(9)} ${'page s'.padStart(8)} ${'LibreOffice s'.padStart(14)} ${'ratio'.padStart(6)}`);
-  for (const ext of ['doc', 'docx']) {
-    const file = path.join(work, `long.${ext}`);
+  console.log(`inputs: long ${pages} pages, longer ${pagesLonger} pages (LibreOffice PDF export of the same documents); median of ${ROUNDS} runs`);
+  console.log(`${'file'.padEnd(12)} ${'bytes'.padStart(9)} ${'first s'.padStart(8)} ${'all s'.padStart(8)} ${'LibreOffice s'.padStart(14)} ${'ratio'.padStart(6)} ${'key ms (median/max)'.padStart(20)}`);
+  for (const name of ['long.doc', 'long.docx', 'longer.docx']) {
+    const file = path.join(work, name);
     const ours = await pageSeconds(browser, `http://127.0.0.1:${port}/index.html`, file);
     const theirs = await libreOfficeSeconds(file);
     const size = (await stat(file)).size;
+    const keys = typing.get(file);
     console.log(
-      `${`long.${ext}`.padEnd(12)} ${String(size).padStart(9)} ${ours.toFixed(3).padStart(8)} ${theirs.toFixed(3).padStart(14)} ${(ours / theirs).toFixed(2).padStart(6)}`,
+      `${name.padEnd(12)} ${String(size).padStart(9)} ${ours.first.toFixed(3).padStart(8)} ${ours.full.toFixed(3).padStart(8)} ${theirs.toFixed(3).padStart(14)} ${(ours.full / theirs).toFixed(2).padStart(6)} ${`${keys.median.toFixed(1)} / ${keys.max.toFixed(1)}`.padStart(20)}`,
     );
   }
 } finally {

@@ -2,38 +2,26 @@ import { expect, test, type Page } from '@playwright/test';
 import JSZip from 'jszip';
 import { downloadBytes, fixture, libreOffice, openApp, openFile } from './app';
 
-const LEGACY_NOTICE = '.doc 旧版格式：已按纯文本 + 表格读取（保文字、不保排版），可直接编辑后「另存为 docx」。';
-const DROPPED_NOTICE = '部分样式/元素未保留（如复杂表格、页眉页脚），属 MVP 已知边界。';
-const PICTURE_NOTICE = '该图片格式暂不支持预览（如 EMF/WMF 矢量图），正文内容不受影响';
-const PICTURE_NOTICE_STYLE =
-  'padding:12px;border:1px dashed #d9a300;border-radius:6px;color:#8a6d1a;font-size:13px;margin:8px 0;background:rgba(217,163,0,0.06)';
+const LEGACY_SAVE_NOTICE = '旧版 .doc 文档：保存时另存为新的 .docx，保留段落文字和表格；原文件的字体、字号、颜色、图片、页眉页脚等格式不会保留。';
 
 const surface = (page: Page) => page.locator('.ql-docx-editor');
 const saveButton = (page: Page) => page.getByRole('button', { name: '保存 / 另存为 docx' });
 
-/** The paragraphs and cells of a saved package, one per line, straight from its document part. */
-async function savedText(bytes: Buffer): Promise<string> {
+async function entries(bytes: Buffer): Promise<Map<string, Buffer>> {
   const zip = await JSZip.loadAsync(bytes);
-  const xml = await zip.file('word/document.xml')!.async('string');
-  return xml
-    .replace(/<\/w:p>/g, '\n')
-    .replace(/<[^>]+>/g, '')
-    .replace(/&lt;/g, '<')
-    .replace(/&gt;/g, '>')
-    .replace(/&quot;/g, '"')
-    .replace(/&amp;/g, '&');
+  const out = new Map<string, Buffer>();
+  for (const name of Object.keys(zip.files)) if (!zip.files[name]!.dir) out.set(name, await zip.file(name)!.async('nodebuffer'));
+  return out;
 }
 
 const lo = libreOffice();
 test.afterAll(() => lo.dispose());
 
-/** What LibreOffice reads from a saved package: the proof that it opens elsewhere. */
 async function libreOfficeText(bytes: Buffer): Promise<string> {
   const text = await lo.convert(bytes, 'saved.docx', 'txt:Text (encoded):UTF8', 'txt');
   return text.toString('utf8').replace(/^\uFEFF/, '');
 }
 
-/** Clicks the save button and returns the offered file. */
 async function save(page: Page): Promise<{ name: string; bytes: Buffer }> {
   const download = page.waitForEvent('download');
   await saveButton(page).click();
@@ -41,80 +29,131 @@ async function save(page: Page): Promise<{ name: string; bytes: Buffer }> {
   return { name: done.suggestedFilename(), bytes: await downloadBytes(done) };
 }
 
-async function appendToParagraph(page: Page, text: string, addition: string): Promise<void> {
-  await surface(page).getByText(text, { exact: true }).click();
+/** Puts the caret at the end of the paragraph holding `text`. */
+async function caretAtEnd(page: Page, text: string): Promise<void> {
+  await surface(page).locator('p', { hasText: text }).first().click();
   await page.keyboard.press('End');
-  await page.keyboard.insertText(addition);
 }
 
 test.beforeEach(async ({ page }) => {
   await openApp(page);
 });
 
-test('a .doc opens as paragraphs and a table, takes an edit and saves as a .docx holding it', async ({ page }) => {
-  await openFile(page, await fixture('word/fixtures/report.doc'));
-  await expect(page.getByText(LEGACY_NOTICE)).toBeVisible();
-  await expect(surface(page).locator(':scope > p')).toHaveText([
-    '季度工作报告',
-    '第一段：青岚办公用于阅读和编辑文档。',
-    '请访问示例网站了解详情。',
-    '结论',
-    '最后一段。',
-    '脚注：数据来自内部统计。',
+test('a LibreOffice .docx shows as authored: fonts, lists, merged cells, picture, header, footer and notes', async ({ page }) => {
+  await openFile(page, await fixture('word/fixtures/rich.docx'));
+  const body = surface(page);
+  await expect(body.getByText('加粗文字')).toHaveCSS('font-weight', '700');
+  await expect(body.getByText('倾斜文字')).toHaveCSS('font-style', 'italic');
+  await expect(body.getByText('下划线文字')).toHaveCSS('text-decoration-line', 'underline');
+  await expect(body.getByText('红色大字')).toHaveCSS('color', 'rgb(192, 0, 0)');
+  await expect(body.locator('p', { hasText: '普通文字' })).toHaveCSS('text-align', 'center');
+  const labels = await body.locator('p[data-label]').evaluateAll((ps) => ps.map((p) => [p.getAttribute('data-label'), p.textContent]));
+  expect(labels).toEqual([
+    ['1.', '第一项'],
+    ['2.', '第二项'],
+    ['a)', '子项甲'],
+    ['b)', '子项乙'],
+    ['3.', '第三项'],
   ]);
-  // The empty cell shows as one space, so the caret has somewhere to go.
-  await expect(surface(page).locator(':scope > table td')).toHaveText(['项目', '数量', '苹果', ' '], { useInnerText: false });
+  await expect(body.locator('td[colspan="2"]')).toHaveText('合并两列');
+  await expect(body.locator('td[rowspan="2"]')).toHaveText('合并两行');
+  await expect(body.locator('img')).toHaveCount(1);
+  expect(await body.locator('img').evaluate((img: HTMLImageElement) => img.complete && img.naturalWidth)).toBe(40);
+  await expect(page.locator('.ql-word-header')).toHaveText('页眉：青岚季度报告');
+  await expect(page.locator('.ql-word-footer')).toHaveText('页脚：内部资料');
+  await expect(page.locator('.ql-word-notes-area')).toContainText('脚注正文。');
+  // The page is the document's: 8.5 in wide with 1.2 in and 1 in side margins.
+  await expect(page.locator('.ql-word-page')).toHaveCSS('width', '816px');
+  await expect(body).toHaveCSS('padding-left', '115.2px');
+});
 
-  await appendToParagraph(page, '第一段：青岚办公用于阅读和编辑文档。', '（修订）');
+test('an edit, Ctrl+B and a save keep everything else of the package; LibreOffice opens the result', async ({ page }) => {
+  const original = await fixture('word/fixtures/rich.docx');
+  await openFile(page, original);
+  await caretAtEnd(page, '最后一段。');
+  await page.keyboard.type('补充');
+  await page.keyboard.press('Shift+Home');
+  await page.keyboard.press('Control+b');
+  await page.keyboard.press('End');
+  await page.keyboard.press('Enter');
+  await page.keyboard.type('新段落');
+  const saved = await save(page);
+  expect(saved.name).toBe('rich.docx');
+
+  const before = await entries(Buffer.from(original.bytes));
+  const after = await entries(saved.bytes);
+  expect([...after.keys()].sort()).toEqual([...before.keys()].sort());
+  for (const [name, bytes] of before) if (name !== 'word/document.xml') expect(after.get(name)!.equals(bytes), name).toBe(true);
+  const xml = after.get('word/document.xml')!.toString('utf8');
+  const oldXml = before.get('word/document.xml')!.toString('utf8');
+  // Everything up to the edited paragraph is the original text.
+  const edited = oldXml.indexOf('最后一段');
+  const paragraphStart = oldXml.lastIndexOf('<w:p>', edited) >= 0 ? oldXml.lastIndexOf('<w:p', edited) : edited;
+  expect(xml.slice(0, paragraphStart)).toBe(oldXml.slice(0, paragraphStart));
+  expect(xml).toMatch(/<w:b\/>[^]*最后一段。补充/);
+  expect(xml).toContain('新段落');
+
+  const text = await libreOfficeText(saved.bytes);
+  for (const line of ['格式样例', '最后一段。补充', '新段落', '合并两列', '子项甲']) expect(text).toContain(line);
+});
+
+test('Enter in a list item makes the next item and renumbers; pasted rich text keeps bold and paragraphs, nothing else', async ({ page }) => {
+  await openFile(page, await fixture('word/fixtures/rich.docx'));
+  await caretAtEnd(page, '第一项');
+  await page.keyboard.press('Enter');
+  await page.keyboard.type('插入项');
+  const labels = surface(page).locator('p[data-label]');
+  await expect(labels).toHaveText(['第一项', '插入项', '第二项', '子项甲', '子项乙', '第三项']);
+  await expect.poll(() => labels.evaluateAll((ps) => ps.map((p) => p.getAttribute('data-label')))).toEqual(['1.', '2.', '3.', 'a)', 'b)', '4.']);
+
+  await caretAtEnd(page, '最后一段。');
+  await surface(page).evaluate((element) => {
+    const data = new DataTransfer();
+    data.setData('text/html', '<p style="color:red">贴入<b onclick="alert(1)">粗体</b></p><p><img src="x" onerror="alert(1)">第二段</p>');
+    data.setData('text/plain', '贴入粗体\n第二段');
+    element.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+  });
+  await expect(surface(page).locator('b', { hasText: '粗体' })).toHaveCount(1);
+  await expect(surface(page).locator('p', { hasText: '第二段' })).toHaveCount(1);
+  await expect(surface(page).locator('img[src="x"], [onclick]')).toHaveCount(0);
+
+  const saved = await save(page);
+  const xml = (await entries(saved.bytes)).get('word/document.xml')!.toString('utf8');
+  expect(xml).toMatch(/<w:numPr>(?:(?!<\/w:p>).)*插入项/);
+  expect(xml).toMatch(/<w:b\/>(?:(?!<\/w:r>).)*粗体/);
+});
+
+test('edits survive a tab switch', async ({ page }) => {
+  await openFile(page, await fixture('word/fixtures/rich.docx'));
+  await caretAtEnd(page, '第三项');
+  await page.keyboard.type('（已改）');
+  await openFile(page, await fixture('word/fixtures/report.docx'));
+  await expect(surface(page).last()).toContainText('季度工作报告');
+  await page.getByRole('tab', { name: /rich\.docx/ }).click();
+  await expect(surface(page).first()).toContainText('第三项（已改）');
+});
+
+test('a .doc opens as paragraphs and a table, says what its save keeps, and saves a .docx holding the edit', async ({ page }) => {
+  await openFile(page, await fixture('word/fixtures/report.doc'));
+  await expect(page.getByText(LEGACY_SAVE_NOTICE)).toBeVisible();
+  await expect(surface(page).locator(':scope > p').first()).toHaveText('季度工作报告');
+  await expect(surface(page).locator(':scope > table td')).toHaveText(['项目', '数量', '苹果', '']);
+  await caretAtEnd(page, '第一段：青岚办公用于阅读和编辑文档。');
+  await page.keyboard.type('（修订）');
   const saved = await save(page);
   expect(saved.name).toBe('report.docx');
-  const text = await savedText(saved.bytes);
-  expect(text).toContain('第一段：青岚办公用于阅读和编辑文档。（修订）\n');
-  expect(text).toContain('项目\n数量\n苹果\n \n');
-
   const reread = await libreOfficeText(saved.bytes);
   for (const line of ['季度工作报告', '第一段：青岚办公用于阅读和编辑文档。（修订）', '项目', '苹果', '脚注：数据来自内部统计。']) {
     expect(reread).toContain(line);
   }
 });
 
-test('a .docx name holding another compound file ends with the legacy failure notice', async ({ page }) => {
-  const { bytes } = await fixture('word/fixtures/spreadsheet.xls');
-  await openFile(page, { name: '加密文档.docx', bytes });
-  const notice =
-    '解析失败：旧版 Word 97-2003 二进制格式（.doc）读取失败（缺少 WordDocument 流）。请用 Word/WPS 打开后「另存为 .docx」再打开。';
-  await expect(page.getByText(notice, { exact: true })).toHaveCount(2);
-  await expect(surface(page)).toBeEmpty();
-});
-
-test('a password-protected .doc ends with the legacy failure notice saying so', async ({ page }) => {
+test('a password-protected .doc and bytes that are no Word document fail plainly, with no save', async ({ page }) => {
   await openFile(page, await fixture('../engine/tests/fixtures/word-encrypted.doc'));
-  const notice =
-    '解析失败：旧版 Word 97-2003 二进制格式（.doc）读取失败（文件受密码保护，无法打开）。请用 Word/WPS 打开后「另存为 .docx」再打开。';
-  await expect(page.getByText(notice, { exact: true })).toHaveCount(2);
-  await expect(surface(page)).toBeEmpty();
-});
-
-test('a .docx opens through the converter, takes an edit and saves as a .docx holding it', async ({ page }) => {
-  await openFile(page, await fixture('word/fixtures/report.docx'));
-  await expect(surface(page).locator('h1')).toHaveText('季度工作报告');
-  await expect(surface(page).locator('td')).toHaveText(['项目', '数量', '苹果', '']);
-  await expect(page.getByText(DROPPED_NOTICE)).toBeVisible();
-  await expect(page.getByText('正在解析文档…')).toHaveCount(0);
-
-  await appendToParagraph(page, '最后一段。', '已修改');
-  const saved = await save(page);
-  expect(saved.name).toBe('report.docx');
-  await expect(saveButton(page)).toBeEnabled();
-  const text = await savedText(saved.bytes);
-  expect(text).toContain('最后一段。已修改\n');
-  expect(text).toContain('季度工作报告\n');
-  expect(text).toContain('苹果\n \n');
-
-  const reread = await libreOfficeText(saved.bytes);
-  for (const line of ['季度工作报告', '请访问示例网站了解详情[1]。', '项目', '苹果', '结论', '最后一段。已修改']) {
-    expect(reread).toContain(line);
-  }
+  await expect(page.getByRole('alert')).toContainText('文件受密码保护，无法打开');
+  await expect(saveButton(page)).toBeDisabled();
+  await openFile(page, { name: 'notes.docx', bytes: Buffer.from('just some text') });
+  await expect(page.getByRole('alert').last()).toContainText('无法打开');
 });
 
 test('a link in the surface does not take the interface away', async ({ page }) => {
@@ -125,32 +164,4 @@ test('a link in the surface does not take the interface away', async ({ page }) 
   await link.click({ button: 'middle' });
   expect(page.url()).toMatch(/\/index\.html$/);
   expect(page.context().pages()).toHaveLength(1);
-  await expect(surface(page).locator('h1')).toHaveText('季度工作报告');
-});
-
-test('a picture the browser cannot show gives way to the notice box; the text around it stays', async ({ page }) => {
-  await openFile(page, await fixture('word/fixtures/picture.docx'));
-  const box = surface(page).getByText(PICTURE_NOTICE, { exact: true });
-  await expect(box).toBeVisible();
-  expect(await box.getAttribute('style')).toBe(PICTURE_NOTICE_STYLE);
-  await expect(surface(page).locator('img')).toHaveCount(0);
-  await expect(surface(page).locator('p')).toHaveText(['图片前的文字。', PICTURE_NOTICE, '图片后的文字。']);
-});
-
-test('a .doc name holding a package opens through the converter', async ({ page }) => {
-  const { bytes } = await fixture('word/fixtures/report.docx');
-  await openFile(page, { name: '报告.DOC', bytes });
-  await expect(surface(page).locator('h2')).toHaveText('结论');
-  await expect(page.getByText(LEGACY_NOTICE)).toHaveCount(0);
-  expect((await save(page)).name).toBe('报告.docx');
-});
-
-test('bytes that are no Word document show the failure twice and still save an empty document', async ({ page }) => {
-  await openFile(page, { name: 'notes.docx', bytes: Buffer.from('just some text') });
-  const failure = page.getByText(/^解析失败：/);
-  await expect(failure).toHaveCount(2);
-  await expect(surface(page)).toBeEmpty();
-  const saved = await save(page);
-  expect(saved.name).toBe('notes.docx');
-  expect(await savedText(saved.bytes)).toBe('（空文档）\n');
 });

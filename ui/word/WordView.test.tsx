@@ -1,14 +1,16 @@
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
+import JSZip from 'jszip';
 import { act } from 'react';
 import { createRoot, type Root } from 'react-dom/client';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { saveDownload } from '../frame/fileIntake';
-import { WordView } from './WordView';
+import type { ViewerHandle } from '../frame/viewerProps';
+import { LEGACY_SAVE_NOTICE, WordView } from './WordView';
 
 vi.mock('../frame/fileIntake', async (original) => ({
   ...(await original<typeof import('../frame/fileIntake')>()),
-  saveDownload: vi.fn(),
+  saveDownload: vi.fn(async (name: string) => ({ name })),
 }));
 vi.mock('../frame/engine', () => ({
   startEngine: async () => {},
@@ -22,9 +24,11 @@ vi.mock('../frame/engine', () => ({
 
 let host: HTMLDivElement;
 let root: Root;
+let handle: ViewerHandle | undefined;
 
 beforeEach(() => {
-  vi.mocked(saveDownload).mockReset();
+  vi.mocked(saveDownload).mockClear();
+  handle = undefined;
   host = document.createElement('div');
   document.body.append(host);
   root = createRoot(host);
@@ -35,13 +39,11 @@ afterEach(() => {
 });
 
 const surface = () => host.querySelector<HTMLElement>('.ql-docx-editor')!;
-const saveButton = () => host.querySelector('button')!;
 
 function fixture(name: string): ArrayBuffer {
   return new Uint8Array(readFileSync(path.join(import.meta.dirname, 'fixtures', name))).buffer;
 }
 
-/** Lets pending work (conversion, packing) run inside act until the check passes. */
 async function settle(check: () => void): Promise<void> {
   for (let i = 0; ; i++) {
     await act(async () => new Promise((resolve) => setTimeout(resolve, 10)));
@@ -55,47 +57,47 @@ async function settle(check: () => void): Promise<void> {
 }
 
 async function open(name: string, buffer: ArrayBuffer): Promise<void> {
-  act(() => root.render(<WordView file={{ name, ext: 'docx', buffer }} />));
+  act(() => root.render(<WordView file={{ name, ext: 'docx', buffer }} active onHandle={(h) => void (handle = h)} />));
   await settle(() => expect(host.textContent).not.toContain('正在解析文档…'));
 }
 
+async function savedDocumentXml(): Promise<string> {
+  const bytes = vi.mocked(saveDownload).mock.calls[0]![1] as Uint8Array;
+  return (await JSZip.loadAsync(bytes)).file('word/document.xml')!.async('string');
+}
+
 describe('WordView', () => {
-  it('shows the loading line until the legacy reader has filled the surface', async () => {
-    const buffer = Uint8Array.from([0xd0, 0xcf, 0x11, 0xe0, 0xa1, 0xb1, 0x1a, 0xe1]).buffer;
-    act(() => root.render(<WordView file={{ name: 'a.docx', ext: 'docx', buffer }} />));
-    expect(host.textContent).toContain('正在解析文档…');
-    await settle(() => expect(host.textContent).not.toContain('正在解析文档…'));
-    expect(surface().innerHTML).toContain('<p>旧版段落</p>');
-    expect(surface().querySelectorAll('td')[1]!.textContent).toBe(' ');
+  it('shows a .doc as paragraphs and a table, says what its save keeps, and saves them as a new package', async () => {
+    await open('旧.doc', Uint8Array.from([0xd0, 0xcf, 0x11, 0xe0, 0xa1, 0xb1, 0x1a, 0xe1]).buffer);
+    expect(host.textContent).toContain(LEGACY_SAVE_NOTICE);
+    expect(surface().querySelector('p')!.textContent).toBe('旧版段落');
+    expect(Array.from(surface().querySelectorAll('td')).map((td) => td.textContent)).toEqual(['甲', '']);
     expect(surface().getAttribute('contenteditable')).toBe('true');
+    (surface().querySelector('p span')!.firstChild as Text).appendData('（改）');
+    await settle(() => expect(handle?.dirty).toBe(true));
+    await act(async () => expect(await handle!.save!()).toBe(true));
+    expect(vi.mocked(saveDownload).mock.calls[0]![0]).toBe('旧.docx');
+    const xml = await savedDocumentXml();
+    expect(xml).toContain('旧版段落（改）');
+    expect(xml).toContain('<w:t xml:space="preserve">甲</w:t>');
+    expect(handle?.dirty).toBe(false);
   });
 
-  it('shows "保存中…" while a save runs, offers the .docx under the output name, then enables the button again', async () => {
+  it('reports edits, saves in place under the output name and clears the edit state', async () => {
     await open('报告.DOCX', fixture('report.docx'));
-    let finish!: () => void;
-    vi.mocked(saveDownload).mockImplementation(() => new Promise((resolve) => (finish = () => resolve({ name: '报告.docx' }))));
-    await act(async () => saveButton().click());
-    await settle(() => expect(saveDownload).toHaveBeenCalled());
-    expect(saveButton().textContent).toBe(' 保存中…');
-    expect(saveButton().disabled).toBe(true);
-    const [name, packed] = vi.mocked(saveDownload).mock.calls[0]!;
-    expect(name).toBe('报告.docx');
-    expect((packed as Blob).size).toBeGreaterThan(0);
-    await act(async () => finish());
-    expect(saveButton().textContent).toBe(' 保存 / 另存为 docx');
-    expect(saveButton().disabled).toBe(false);
+    expect(handle?.dirty).toBe(false);
+    const last = Array.from(surface().querySelectorAll('p')).find((p) => p.textContent === '最后一段。')!;
+    (last.querySelector('span')!.firstChild as Text).appendData('已修改');
+    await settle(() => expect(handle?.dirty).toBe(true));
+    await act(async () => expect(await handle!.save!()).toBe(true));
+    expect(vi.mocked(saveDownload).mock.calls[0]![0]).toBe('报告.docx');
+    expect(await savedDocumentXml()).toContain('最后一段。已修改');
+    expect(handle?.dirty).toBe(false);
   });
 
-  it('ends a failed save silently, with the surface as it was', async () => {
-    await open('report.docx', fixture('report.docx'));
-    const before = surface().innerHTML;
-    const logged = vi.spyOn(console, 'error').mockImplementation(() => {});
-    vi.mocked(saveDownload).mockRejectedValue(new Error('no room'));
-    await act(async () => saveButton().click());
-    await settle(() => expect(saveButton().disabled).toBe(false));
-    expect(saveButton().textContent).toBe(' 保存 / 另存为 docx');
-    expect(surface().innerHTML).toBe(before);
-    expect(logged).not.toHaveBeenCalled();
-    logged.mockRestore();
+  it('a file that is no Word document shows the failure and offers no save', async () => {
+    await open('notes.docx', new TextEncoder().encode('just some text').buffer as ArrayBuffer);
+    expect(host.querySelector('[role="alert"]')!.textContent).toContain('无法打开');
+    expect(handle?.save).toBeUndefined();
   });
 });

@@ -1,108 +1,198 @@
 import { FileWarning, Save } from 'lucide-react';
-import { useCallback, useEffect, useRef, useState, type MouseEvent } from 'react';
-import type { ViewerProps } from '../frame/viewerProps';
-import { FAILURE_PREFIX, readWordFile, showWordContent } from './loadWordFile';
-import { saveWordDocument } from './saveWordDocument';
-import { WORD_READERS } from './wordReaders';
+import { useCallback, useEffect, useMemo, useRef, useState, type ClipboardEvent, type KeyboardEvent, type MouseEvent } from 'react';
+import { FailureNotice } from '../frame/FailureNotice';
+import { saveAndTell } from '../frame/saving';
+import { useViewerHandle } from '../frame/useViewerHandle';
+import type { ViewerHandle, ViewerProps } from '../frame/viewerProps';
 import { VIEW_TOOLBAR_STYLE } from '../frame/viewStyles';
+import { loadWordDocument, type LoadedWord } from './loadWordDocument';
+import { docxOutputName } from './outputName';
+import { readBack, wordBytes } from './saveWord';
+import { buildDocument, relabelLists, trackEdits, type SurfaceParts, type SurfaceState } from './view/DocumentSurface';
+import { FIND_RULES, surfaceFinder } from './view/findInSurface';
+import { sanitizePaste } from './view/pasteContent';
+import { WORD_RULES } from './view/wordRules';
+import { WORD_READERS } from './wordReaders';
 
-const EDITOR_RULE = '.ql-docx-editor img{max-width:100%;height:auto;border-radius:4px;}';
+export const LEGACY_SAVE_NOTICE = '旧版 .doc 文档：保存时另存为新的 .docx，保留段落文字和表格；原文件的字体、字号、颜色、图片、页眉页脚等格式不会保留。';
 
 /** A link in the surface is text to edit; following it would take the interface away. */
 function keepLinksInPlace(event: MouseEvent): void {
   if (event.target instanceof Element && event.target.closest('a')) event.preventDefault();
 }
 
-export function WordView({ file }: ViewerProps) {
+const COMMANDS: Record<string, string> = { b: 'bold', i: 'italic', u: 'underline' };
+
+function newState(): SurfaceState {
+  return { registry: [], renderedParagraphs: new Set(), renderedTables: new Set(), dirty: new Set() };
+}
+
+export function WordView({ file, active, onHandle }: ViewerProps) {
+  const pageRef = useRef<HTMLDivElement>(null);
+  const headerRef = useRef<HTMLDivElement>(null);
   const surfaceRef = useRef<HTMLDivElement>(null);
+  const notesRef = useRef<HTMLDivElement>(null);
+  const footerRef = useRef<HTMLDivElement>(null);
+  const stateRef = useRef<SurfaceState>(newState());
+  const [loaded, setLoaded] = useState<LoadedWord>();
+  const [failure, setFailure] = useState<unknown>();
   const [loading, setLoading] = useState(true);
   const [saving, setSaving] = useState(false);
-  const [notice, setNotice] = useState('');
+  const [dirty, setDirty] = useState(false);
 
   useEffect(() => {
     let current = true;
+    let observer: MutationObserver | undefined;
+    let urls: string[] = [];
     setLoading(true);
-    void readWordFile(file.buffer, WORD_READERS).then((content) => {
-      const surface = surfaceRef.current;
-      // A result that arrives after the view is gone is written nowhere.
-      if (!current || !surface) return;
-      setNotice(showWordContent(surface, content));
-      setLoading(false);
-    });
+    setFailure(undefined);
+    setLoaded(undefined);
+    setDirty(false);
+    const state = (stateRef.current = newState());
+    delete pageRef.current?.dataset.built;
+    void loadWordDocument(file.buffer, WORD_READERS.readLegacy)
+      .then(async (result) => {
+        urls = result.model.objectUrls;
+        const parts: SurfaceParts = {
+          page: pageRef.current!,
+          header: headerRef.current!,
+          surface: surfaceRef.current!,
+          notes: notesRef.current!,
+          footer: footerRef.current!,
+        };
+        if (!current || !parts.surface) return;
+        let relabel: ReturnType<typeof setTimeout> | undefined;
+        observer = trackEdits(parts.surface, state.dirty, () => {
+          if (!current) return;
+          setDirty(true);
+          // Labels follow the edits once typing pauses, not on every key.
+          clearTimeout(relabel);
+          relabel = setTimeout(() => current && relabelLists(parts.surface, result.model), 200);
+        });
+        await buildDocument(
+          parts,
+          result.model,
+          state,
+          () => !current,
+          () => {
+            setLoaded(result);
+            setLoading(false);
+          },
+          () => observer?.takeRecords(),
+        );
+        // Every block is in: benchmarks and tests wait for this mark.
+        if (current) parts.page.dataset.built = 'true';
+      })
+      .catch((error: unknown) => {
+        if (!current) return;
+        setFailure(error);
+        setLoading(false);
+      });
     return () => {
       current = false;
+      observer?.disconnect();
+      for (const url of urls) URL.revokeObjectURL(url);
     };
   }, [file]);
 
-  const save = useCallback(async () => {
+  const save = useCallback(async (): Promise<boolean> => {
     const surface = surfaceRef.current;
-    if (!surface) return;
+    if (!surface || !loaded) return false;
     setSaving(true);
     try {
-      await saveWordDocument(surface, file.name);
-    } catch {
-      // A failed save changes nothing and says nothing; the edits stay in the surface.
+      const state = stateRef.current;
+      const bytes = await wordBytes(
+        file.buffer,
+        loaded.model,
+        { surface, registry: state.registry, dirty: state.dirty, renderedParagraphs: state.renderedParagraphs, renderedTables: state.renderedTables },
+        loaded.legacy,
+      );
+      const saved = await saveAndTell(docxOutputName(file.name), bytes, readBack);
+      if (saved) setDirty(false);
+      return saved;
+    } catch (error) {
+      console.warn('Word save failed', error);
+      return false;
     } finally {
       setSaving(false);
     }
-  }, [file]);
+  }, [file, loaded]);
+
+  const find = useMemo(() => (loaded ? surfaceFinder(() => pageRef.current) : undefined), [loaded]);
+  // Whatever the frame's reporter returns must not reach the effect as its clean-up.
+  const report = useCallback((handle: ViewerHandle) => void onHandle?.(handle), [onHandle]);
+  useViewerHandle(report, { dirty, save: loaded && !failure ? save : undefined, find });
+
+  const onKeyDown = useCallback(
+    (event: KeyboardEvent) => {
+      if (!active) {
+        event.preventDefault();
+        return;
+      }
+      if (!(event.ctrlKey || event.metaKey) || event.altKey) return;
+      const key = event.key.toLowerCase();
+      const command = COMMANDS[key];
+      if (command && !event.shiftKey) {
+        event.preventDefault();
+        document.execCommand(command);
+      } else if (key === 'y' || (key === 'z' && event.shiftKey)) {
+        event.preventDefault();
+        document.execCommand('redo');
+      } else if (key === 'z') {
+        event.preventDefault();
+        document.execCommand('undo');
+      }
+    },
+    [active],
+  );
+
+  const onPaste = useCallback((event: ClipboardEvent) => {
+    event.preventDefault();
+    const html = event.clipboardData.getData('text/html');
+    const text = event.clipboardData.getData('text/plain');
+    if (html) document.execCommand('insertHTML', false, sanitizePaste(html));
+    else if (text) document.execCommand('insertText', false, text);
+  }, []);
+
+  useEffect(() => {
+    // Enter makes paragraphs, the elements the writer knows, rather than divs.
+    if (loaded) document.execCommand?.('defaultParagraphSeparator', false, 'p');
+  }, [loaded]);
 
   return (
     <div style={{ display: 'flex', flexDirection: 'column', height: '100%' }}>
-      <style>{EDITOR_RULE}</style>
-      <div
-        style={VIEW_TOOLBAR_STYLE}
-      >
-        <button className="btn primary" disabled={saving} onClick={save}>
+      <style>{WORD_RULES + FIND_RULES}</style>
+      <div style={VIEW_TOOLBAR_STYLE}>
+        <button className="btn primary" disabled={saving || !loaded || !!failure} onClick={() => void save()}>
           <Save size={16} /> {saving ? '保存中…' : '保存 / 另存为 docx'}
         </button>
-        {notice && (
+        {loaded?.legacy && (
           <div style={{ display: 'flex', gap: 4, alignItems: 'center', fontSize: 12, color: 'var(--warning)' }}>
             <FileWarning size={14} />
-            {notice}
+            {LEGACY_SAVE_NOTICE}
           </div>
         )}
       </div>
-      <div style={{ flex: 1, minHeight: 0, position: 'relative', overflowY: 'auto', padding: 24, background: 'var(--muted)' }}>
-        <div
-          ref={surfaceRef}
-          className="ql-docx-editor"
-          contentEditable
-          suppressContentEditableWarning
-          onClick={keepLinksInPlace}
-          onAuxClick={keepLinksInPlace}
-          style={{
-            background: 'var(--card)',
-            maxWidth: 820,
-            margin: '0 auto',
-            padding: '48px 56px',
-            borderRadius: 8,
-            boxShadow: 'var(--shadow)',
-            minHeight: '100%',
-            outline: 'none',
-            lineHeight: 1.8,
-          }}
-        />
-        {loading && (
-          <div style={{ position: 'absolute', top: 32, left: 0, right: 0, textAlign: 'center', color: 'var(--muted-fg)' }}>
-            正在解析文档…
-          </div>
-        )}
-        {!loading && notice.startsWith(FAILURE_PREFIX) && (
+      <div className="ql-word-area" style={{ flex: 1, minHeight: 0, position: 'relative', overflow: 'auto', padding: 24, background: 'var(--muted)' }}>
+        {failure !== undefined && <FailureNotice error={failure} />}
+        <div ref={pageRef} className="ql-word-page" style={failure !== undefined ? { display: 'none' } : undefined}>
+          <div ref={headerRef} className="ql-word-header" />
           <div
-            style={{
-              position: 'absolute',
-              top: 32,
-              left: 0,
-              right: 0,
-              padding: '0 24px',
-              textAlign: 'center',
-              color: 'var(--warning)',
-              fontSize: 13,
-            }}
-          >
-            {notice}
-          </div>
+            ref={surfaceRef}
+            className="ql-docx-editor"
+            contentEditable={!loading && failure === undefined}
+            suppressContentEditableWarning
+            spellCheck={false}
+            onClick={keepLinksInPlace}
+            onAuxClick={keepLinksInPlace}
+            onKeyDown={onKeyDown}
+            onPaste={onPaste}
+          />
+          <div ref={notesRef} className="ql-word-notes-area" />
+          <div ref={footerRef} className="ql-word-footer" />
+        </div>
+        {loading && (
+          <div style={{ position: 'absolute', top: 32, left: 0, right: 0, textAlign: 'center', color: 'var(--muted-fg)' }}>正在解析文档…</div>
         )}
       </div>
     </div>

@@ -1,12 +1,10 @@
 import { readDoc, startEngine } from '../frame/engine';
-import { convertDocx } from './convertDocx';
-import type { WordReaders } from './loadWordFile';
+import type { LegacyReader } from './loadWordDocument';
 
-/** The readers the view uses: the engine's Word 97-2003 reader (once the engine has started) and the DOCX converter. */
-export const WORD_READERS: WordReaders = {
+/** The engine's Word 97-2003 reader, once the engine has started. */
+export const WORD_READERS: { readLegacy: LegacyReader } = {
   readLegacy: async (bytes) => {
     await startEngine();
     return readDoc(bytes);
   },
-  convert: convertDocx,
 };

@@ -1,0 +1,227 @@
+import { ListCounter } from '../layout/listLabels';
+import type { Block, Comment, Note, PageSetup, Paragraph, Table, WordDocument } from './model';
+import { Numbering } from './numbering';
+import { mainDocumentPath, openPackage, relationshipsOf, type PartReader } from './packageAccess';
+import type { ThemeFonts } from './properties';
+import { readBlockList, type PartContext, type PictureSource } from './readBlocks';
+import { StyleSheet } from './styles';
+import { attr, child, childrenNamed, descendant, parseXmlTree, type XmlNode } from './xmlTree';
+
+const REL = 'http://schemas.openxmlformats.org/officeDocument/2006/relationships/';
+
+// A4 with Word's default margins, for a document that states no page.
+export const DEFAULT_PAGE: PageSetup = {
+  widthTw: 11906,
+  heightTw: 16838,
+  marginTopTw: 1440,
+  marginBottomTw: 1440,
+  marginLeftTw: 1800,
+  marginRightTw: 1800,
+};
+
+const PICTURE_TYPES: Record<string, string> = {
+  png: 'image/png', jpg: 'image/jpeg', jpeg: 'image/jpeg', gif: 'image/gif', bmp: 'image/bmp', webp: 'image/webp',
+  svg: 'image/svg+xml', ico: 'image/x-icon',
+};
+export const VECTOR_PICTURE_LABEL = '图片（EMF/WMF 矢量图，暂不支持预览）';
+export const MISSING_PICTURE_LABEL = '图片（文件中缺失）';
+
+export interface ReadOptions {
+  /** Makes a URL for picture bytes; absent (tests, read-back) shows pictures as labelled boxes. */
+  pictureUrl?: (bytes: Uint8Array, type: string) => string;
+}
+
+function themeFontsOf(root: XmlNode | undefined): ThemeFonts {
+  if (!root) return {};
+  const scheme = descendant(root, 'fontScheme');
+  const faces = (which: string) => {
+    const font = child(scheme, which);
+    const ea = attr(child(font, 'ea'), 'typeface');
+    const hans = childrenNamed(font, 'font').find((f) => f.attrs.script === 'Hans')?.attrs.typeface;
+    return { latin: attr(child(font, 'latin'), 'typeface') || undefined, eastAsia: ea || hans || undefined };
+  };
+  const major = faces('majorFont');
+  const minor = faces('minorFont');
+  return { majorLatin: major.latin, minorLatin: minor.latin, majorEastAsia: major.eastAsia, minorEastAsia: minor.eastAsia };
+}
+
+function pageOf(sectPr: XmlNode | undefined): PageSetup {
+  const size = child(sectPr, 'pgSz');
+  const margin = child(sectPr, 'pgMar');
+  const n = (value: string | undefined, fallback: number) => {
+    const v = Number(value);
+    return Number.isFinite(v) && value !== undefined ? Math.abs(v) : fallback;
+  };
+  const widthTw = Math.min(Math.max(n(size?.attrs.w, DEFAULT_PAGE.widthTw), 1440), 31680);
+  return {
+    widthTw,
+    heightTw: n(size?.attrs.h, DEFAULT_PAGE.heightTw),
+    marginTopTw: n(margin?.attrs.top, DEFAULT_PAGE.marginTopTw),
+    marginBottomTw: n(margin?.attrs.bottom, DEFAULT_PAGE.marginBottomTw),
+    marginLeftTw: Math.min(n(margin?.attrs.left, DEFAULT_PAGE.marginLeftTw), widthTw / 3),
+    marginRightTw: Math.min(n(margin?.attrs.right, DEFAULT_PAGE.marginRightTw), widthTw / 3),
+  };
+}
+
+async function parsedPart(pkg: PartReader, path: string | undefined): Promise<XmlNode | undefined> {
+  if (!path) return undefined;
+  const text = await pkg.text(path);
+  return text === undefined ? undefined : parseXmlTree(text);
+}
+
+interface Shared {
+  pkg: PartReader;
+  styles: StyleSheet;
+  numbering: Numbering;
+  counter: ListCounter;
+  options: ReadOptions;
+  objectUrls: string[];
+}
+
+/** A part's context: its own relationships give its pictures and links. */
+async function partContext(shared: Shared, path: string, text: string): Promise<PartContext> {
+  const rels = await relationshipsOf(shared.pkg, path);
+  const pictures = new Map<string, PictureSource>();
+  // Picture bytes are fetched before reading, since the reader itself is synchronous.
+  for (const rel of rels.values()) {
+    if (!rel.type.endsWith('/image')) continue;
+    if (rel.external) {
+      pictures.set(rel.id, { label: '图片（链接到外部文件，未加载）' });
+      continue;
+    }
+    const ext = rel.path.slice(rel.path.lastIndexOf('.') + 1).toLowerCase();
+    const type = PICTURE_TYPES[ext];
+    if (!type) {
+      pictures.set(rel.id, { label: ext === 'emf' || ext === 'wmf' ? VECTOR_PICTURE_LABEL : `图片（${ext.toUpperCase()} 格式暂不支持预览）` });
+      continue;
+    }
+    const bytes = shared.options.pictureUrl ? await shared.pkg.bytes(rel.path) : undefined;
+    if (bytes && shared.options.pictureUrl) {
+      const src = shared.options.pictureUrl(bytes, type);
+      shared.objectUrls.push(src);
+      pictures.set(rel.id, { src });
+    } else {
+      pictures.set(rel.id, shared.pkg.has(rel.path) ? {} : { label: MISSING_PICTURE_LABEL });
+    }
+  }
+  return {
+    text,
+    styles: shared.styles,
+    numbering: shared.numbering,
+    counter: shared.counter,
+    cells: { next: 0 },
+    picture: (id) => pictures.get(id) ?? { label: MISSING_PICTURE_LABEL },
+    link: (id) => {
+      const rel = rels.get(id);
+      return rel?.external ? rel.target : undefined;
+    },
+  };
+}
+
+async function readPartBlocks(shared: Shared, path: string | undefined): Promise<Block[]> {
+  if (!path) return [];
+  const text = await shared.pkg.text(path);
+  if (text === undefined) return [];
+  const root = parseXmlTree(text);
+  const top = root.children.find((c) => c.name === 'hdr' || c.name === 'ftr');
+  return top ? readBlockList(await partContext(shared, path, text), top.children) : [];
+}
+
+async function readNotes(shared: Shared, path: string | undefined, kind: 'footnote' | 'endnote'): Promise<Note[]> {
+  if (!path) return [];
+  const text = await shared.pkg.text(path);
+  if (text === undefined) return [];
+  const root = parseXmlTree(text);
+  const ctx = await partContext(shared, path, text);
+  const notes: Note[] = [];
+  for (const list of root.children) {
+    for (const note of childrenNamed(list, kind)) {
+      const type = note.attrs.type;
+      if (type === 'separator' || type === 'continuationSeparator' || type === 'continuationNotice') continue;
+      notes.push({ id: note.attrs.id ?? '', blocks: readBlockList(ctx, note.children) });
+    }
+  }
+  return notes;
+}
+
+function plainText(node: XmlNode): string {
+  const out: string[] = [];
+  const pending = [node];
+  for (let n = pending.pop(); n; n = pending.pop()) {
+    if (n.name === 't') out.push(n.text);
+    else if (n.name === 'p' && out.length) out.push('\n');
+    for (let i = n.children.length - 1; i >= 0; i--) pending.push(n.children[i]!);
+  }
+  return out.join('');
+}
+
+async function readComments(pkg: PartReader, path: string | undefined): Promise<Map<string, Comment>> {
+  const comments = new Map<string, Comment>();
+  const root = await parsedPart(pkg, path);
+  for (const list of root?.children ?? []) {
+    for (const c of childrenNamed(list, 'comment')) {
+      const id = c.attrs.id ?? '';
+      comments.set(id, { id, author: c.attrs.author ?? '', text: plainText(c) });
+    }
+  }
+  return comments;
+}
+
+/** Reads a .docx package into the document model. Throws with a plain message on a damaged package. */
+export async function readDocx(bytes: ArrayBuffer | Uint8Array, options: ReadOptions = {}): Promise<WordDocument> {
+  const pkg = await openPackage(bytes);
+  const partPath = await mainDocumentPath(pkg);
+  const partText = (await pkg.text(partPath)) ?? '';
+  const root = parseXmlTree(partText);
+  const documentNode = root.children.find((c) => c.name === 'document');
+  const body = child(documentNode, 'body');
+  if (!body) throw new Error('文件已损坏：正文缺少 body 元素');
+
+  const rels = await relationshipsOf(pkg, partPath);
+  const target = (type: string) => [...rels.values()].find((r) => r.type === REL + type && !r.external)?.path;
+  const theme = themeFontsOf(await parsedPart(pkg, target('theme')));
+  const shared: Shared = {
+    pkg,
+    styles: new StyleSheet(await parsedPart(pkg, target('styles')), theme),
+    numbering: new Numbering(await parsedPart(pkg, target('numbering')), theme),
+    counter: new ListCounter(),
+    options,
+    objectUrls: [],
+  };
+  const paragraphs: Paragraph[] = [];
+  const tables: Table[] = [];
+  const ctx = { ...(await partContext(shared, partPath, partText)), paragraphs, tables };
+  const blocks = readBlockList(ctx, body.children);
+
+  // The first section: the first paragraph that ends one, else the body's own properties.
+  const bodySection = child(body, 'sectPr');
+  const firstSection = paragraphs.find((p) => p.sectionEnd && p.cellId === undefined);
+  const firstSectPr = firstSection ? sectPrOf(firstSection) : bodySection;
+  const headerFooter = async (kind: 'headerReference' | 'footerReference') => {
+    const refs = childrenNamed(firstSectPr, kind);
+    const ref = refs.find((r) => r.attrs.type === 'default') ?? refs[0];
+    return readPartBlocks(shared, ref?.attrs.id ? rels.get(ref.attrs.id)?.path : undefined);
+  };
+  // Notes and the header are read after the body, so list counters run in the body's order first.
+  return {
+    partPath,
+    partText,
+    blocks,
+    paragraphs,
+    tables,
+    page: pageOf(firstSectPr),
+    header: await headerFooter('headerReference'),
+    footer: await headerFooter('footerReference'),
+    footnotes: await readNotes(shared, target('footnotes'), 'footnote'),
+    endnotes: await readNotes(shared, target('endnotes'), 'endnote'),
+    comments: await readComments(pkg, target('comments')),
+    bodyInsertAt: bodySection?.start ?? body.end - `</${body.qname}>`.length,
+    objectUrls: shared.objectUrls,
+    listLevel: (numId, ilvl) => shared.numbering.level(numId, ilvl),
+  };
+}
+
+function sectPrOf(paragraph: Paragraph): XmlNode | undefined {
+  const pPr = paragraph.pPrXml ? parseXmlTree(paragraph.pPrXml).children[0] : undefined;
+  return child(pPr, 'sectPr');
+}

@@ -1,0 +1,109 @@
+import type { Border, ParaProps, RunProps } from './model';
+import { borderOf, mergeProps, paraPropsOf, runPropsOf, type ThemeFonts } from './properties';
+import { attr, child, type XmlNode } from './xmlTree';
+
+export interface TableBorders {
+  top?: Border;
+  bottom?: Border;
+  left?: Border;
+  right?: Border;
+  insideH?: Border;
+  insideV?: Border;
+}
+
+interface StyleEntry {
+  type: string;
+  basedOn?: string;
+  para: ParaProps;
+  run: RunProps;
+  tableBorders?: TableBorders;
+}
+
+export function tableBordersOf(tblBorders: XmlNode | undefined): TableBorders | undefined {
+  if (!tblBorders) return undefined;
+  return {
+    top: borderOf(child(tblBorders, 'top')),
+    bottom: borderOf(child(tblBorders, 'bottom')),
+    left: borderOf(child(tblBorders, 'left') ?? child(tblBorders, 'start')),
+    right: borderOf(child(tblBorders, 'right') ?? child(tblBorders, 'end')),
+    insideH: borderOf(child(tblBorders, 'insideH')),
+    insideV: borderOf(child(tblBorders, 'insideV')),
+  };
+}
+
+// basedOn chains in damaged files may loop or run very deep; Word itself stops well before this.
+const LONGEST_CHAIN = 32;
+
+/** Document defaults and named styles, resolved through their basedOn chains on demand. */
+export class StyleSheet {
+  readonly defaultRun: RunProps;
+  readonly defaultPara: ParaProps;
+  private readonly entries = new Map<string, StyleEntry>();
+  private readonly defaults = new Map<string, string>();
+  private readonly resolved = new Map<string, { para: ParaProps; run: RunProps; tableBorders?: TableBorders }>();
+
+  constructor(root: XmlNode | undefined, readonly theme: ThemeFonts) {
+    const styles = root ? child(root, 'styles') : undefined;
+    const docDefaults = child(styles, 'docDefaults');
+    this.defaultRun = runPropsOf(child(child(docDefaults, 'rPrDefault'), 'rPr'), theme);
+    this.defaultPara = paraPropsOf(child(child(docDefaults, 'pPrDefault'), 'pPr'));
+    for (const style of styles?.children ?? []) {
+      if (style.name !== 'style') continue;
+      const id = style.attrs.styleId;
+      const type = style.attrs.type ?? 'paragraph';
+      if (!id) continue;
+      const isDefault = style.attrs.default === '1' || style.attrs.default === 'true';
+      if (isDefault && !this.defaults.has(type)) this.defaults.set(type, id);
+      this.entries.set(id, {
+        type,
+        basedOn: attr(child(style, 'basedOn'), 'val'),
+        para: paraPropsOf(child(style, 'pPr')),
+        run: runPropsOf(child(style, 'rPr'), theme),
+        tableBorders: tableBordersOf(child(child(style, 'tblPr'), 'tblBorders')),
+      });
+    }
+  }
+
+  /** The style a paragraph without its own `pStyle` takes. */
+  defaultStyleOf(type: 'paragraph' | 'character' | 'table'): string | undefined {
+    return this.defaults.get(type);
+  }
+
+  /** A style's properties with everything it is based on beneath them. */
+  resolve(id: string | undefined): { para: ParaProps; run: RunProps; tableBorders?: TableBorders } {
+    if (!id) return { para: {}, run: {} };
+    const known = this.resolved.get(id);
+    if (known) return known;
+    const chain: StyleEntry[] = [];
+    const seen = new Set<string>();
+    for (let at: string | undefined = id; at && !seen.has(at) && chain.length < LONGEST_CHAIN; ) {
+      seen.add(at);
+      const entry = this.entries.get(at);
+      if (!entry) break;
+      chain.unshift(entry);
+      at = entry.basedOn;
+    }
+    const result = {
+      para: mergeProps<ParaProps>(...chain.map((e) => e.para)),
+      run: mergeProps<RunProps>(...chain.map((e) => e.run)),
+      tableBorders: chain.reduce<TableBorders | undefined>((acc, e) => (e.tableBorders ? mergeProps(acc, e.tableBorders) : acc), undefined),
+    };
+    // A paragraph style's own numbering is not inherited through a style's styleId.
+    this.resolved.set(id, result);
+    return result;
+  }
+
+  /** Paragraph formatting and the run formatting of its mark: defaults, then the paragraph style. */
+  paragraph(styleId: string | undefined): { para: ParaProps; run: RunProps } {
+    const style = this.resolve(styleId ?? this.defaults.get('paragraph'));
+    return {
+      para: mergeProps<ParaProps>(this.defaultPara, style.para),
+      run: mergeProps<RunProps>(this.defaultRun, style.run),
+    };
+  }
+
+  /** A character style's run formatting. */
+  character(styleId: string | undefined): RunProps {
+    return styleId ? this.resolve(styleId).run : {};
+  }
+}

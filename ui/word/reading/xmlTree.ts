@@ -1,0 +1,162 @@
+/**
+ * A small XML tree that remembers where every element sits in the part's text, so a writer can
+ * splice an edited element back and keep every other byte. Prefixes are dropped from names: the
+ * reader only walks WordprocessingML structure it knows, and treats foreign content as opaque.
+ */
+export interface XmlNode {
+  /** Name without its prefix. */
+  readonly name: string;
+  /** Name as written, with its prefix. */
+  readonly qname: string;
+  readonly attrs: Readonly<Record<string, string>>;
+  readonly children: XmlNode[];
+  /** Text directly inside (entities decoded); only collected for text-bearing elements. */
+  text: string;
+  /** Offset of `<` of the start tag. */
+  readonly start: number;
+  /** Offset just past the start tag's `>`. */
+  readonly openEnd: number;
+  /** Offset just past the end tag (or the self-closing tag). */
+  end: number;
+}
+
+const ENTITIES: Record<string, string> = { lt: '<', gt: '>', amp: '&', quot: '"', apos: "'" };
+
+export function decodeEntities(text: string): string {
+  if (!text.includes('&')) return text;
+  return text.replace(/&(#x[0-9a-fA-F]+|#[0-9]+|[a-z]+);/g, (whole, body: string) => {
+    if (body[0] === '#') {
+      const code = body[1] === 'x' ? parseInt(body.slice(2), 16) : parseInt(body.slice(1), 10);
+      return code > 0 && code <= 0x10ffff ? String.fromCodePoint(code) : whole;
+    }
+    return ENTITIES[body] ?? whole;
+  });
+}
+
+// Elements whose character content the reader needs; other text (white space between tags) is skipped.
+const TEXT_ELEMENTS = new Set(['t', 'delText', 'instrText', 'delInstrText']);
+
+const ATTRIBUTE = /([^\s=/>]+)\s*=\s*(?:"([^"]*)"|'([^']*)')/g;
+
+function localName(qname: string): string {
+  const colon = qname.indexOf(':');
+  return colon < 0 ? qname : qname.slice(colon + 1);
+}
+
+function parseAttributes(source: string): Record<string, string> {
+  const attrs: Record<string, string> = {};
+  ATTRIBUTE.lastIndex = 0;
+  for (let m = ATTRIBUTE.exec(source); m; m = ATTRIBUTE.exec(source)) {
+    attrs[localName(m[1]!)] = decodeEntities(m[2] ?? m[3] ?? '');
+  }
+  return attrs;
+}
+
+/**
+ * Parses a whole part. Linear in the text; a damaged part (an unclosed tag, a stray end tag)
+ * throws, never loops. Nesting depth costs no call stack.
+ */
+export function parseXmlTree(xml: string): XmlNode {
+  const root: XmlNode = { name: '#root', qname: '#root', attrs: {}, children: [], text: '', start: 0, openEnd: 0, end: xml.length };
+  const stack: XmlNode[] = [root];
+  let at = 0;
+  const length = xml.length;
+  while (at < length) {
+    const lt = xml.indexOf('<', at);
+    if (lt < 0) break;
+    const top = stack[stack.length - 1]!;
+    if (lt > at && TEXT_ELEMENTS.has(top.name)) top.text += decodeEntities(xml.slice(at, lt));
+    const next = xml.charCodeAt(lt + 1);
+    if (next === 0x3f /* ? */) {
+      const close = xml.indexOf('?>', lt);
+      if (close < 0) throw new Error('XML 损坏：处理指令未结束');
+      at = close + 2;
+    } else if (next === 0x21 /* ! */) {
+      if (xml.startsWith('<!--', lt)) {
+        const close = xml.indexOf('-->', lt);
+        if (close < 0) throw new Error('XML 损坏：注释未结束');
+        at = close + 3;
+      } else if (xml.startsWith('<![CDATA[', lt)) {
+        const close = xml.indexOf(']]>', lt);
+        if (close < 0) throw new Error('XML 损坏：CDATA 未结束');
+        if (TEXT_ELEMENTS.has(top.name)) top.text += xml.slice(lt + 9, close);
+        at = close + 3;
+      } else {
+        const close = xml.indexOf('>', lt);
+        if (close < 0) throw new Error('XML 损坏：声明未结束');
+        at = close + 1;
+      }
+    } else if (next === 0x2f /* / */) {
+      const close = xml.indexOf('>', lt);
+      if (close < 0) throw new Error('XML 损坏：结束标记未完');
+      const qname = xml.slice(lt + 2, close).trim();
+      if (stack.length < 2 || top.qname !== qname) throw new Error(`XML 损坏：结束标记 ${qname} 不匹配`);
+      top.end = close + 1;
+      stack.pop();
+      at = close + 1;
+    } else {
+      // A start tag; a quoted attribute value may hold '>'.
+      let close = lt + 1;
+      let quote = 0;
+      for (; close < length; close++) {
+        const c = xml.charCodeAt(close);
+        if (quote) {
+          if (c === quote) quote = 0;
+        } else if (c === 0x22 || c === 0x27) quote = c;
+        else if (c === 0x3e) break;
+      }
+      if (close >= length) throw new Error('XML 损坏：开始标记未完');
+      const selfClosing = xml.charCodeAt(close - 1) === 0x2f;
+      const inner = xml.slice(lt + 1, selfClosing ? close - 1 : close);
+      const space = inner.search(/[\s]/);
+      const qname = space < 0 ? inner : inner.slice(0, space);
+      const node: XmlNode = {
+        name: localName(qname),
+        qname,
+        attrs: space < 0 ? {} : parseAttributes(inner.slice(space)),
+        children: [],
+        text: '',
+        start: lt,
+        openEnd: close + 1,
+        end: close + 1,
+      };
+      top.children.push(node);
+      if (!selfClosing) stack.push(node);
+      at = close + 1;
+    }
+  }
+  if (stack.length > 1) throw new Error('XML 损坏：元素未结束');
+  return root;
+}
+
+export function child(node: XmlNode | undefined, name: string): XmlNode | undefined {
+  if (!node) return undefined;
+  for (const c of node.children) if (c.name === name) return c;
+  return undefined;
+}
+
+export function childrenNamed(node: XmlNode | undefined, name: string): XmlNode[] {
+  return node ? node.children.filter((c) => c.name === name) : [];
+}
+
+/** The first descendant of that name, depth first, without recursion. */
+export function descendant(node: XmlNode, name: string): XmlNode | undefined {
+  const pending = [...node.children].reverse();
+  for (let n = pending.pop(); n; n = pending.pop()) {
+    if (n.name === name) return n;
+    for (let i = n.children.length - 1; i >= 0; i--) pending.push(n.children[i]!);
+  }
+  return undefined;
+}
+
+export function attr(node: XmlNode | undefined, name: string): string | undefined {
+  return node?.attrs[name];
+}
+
+export function escapeText(text: string): string {
+  return text.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;');
+}
+
+export function escapeAttribute(text: string): string {
+  return escapeText(text).replace(/"/g, '&quot;');
+}

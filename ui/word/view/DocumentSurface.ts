@@ -1,0 +1,132 @@
+import { twipsToPx } from '../layout/cssOf';
+import { ListCounter } from '../layout/listLabels';
+import type { Block, Inline, Note, WordDocument } from '../reading/model';
+import { renderBlock, renderBlocks, type RenderContext } from './renderBlocks';
+
+// Blocks drawn before the first paint; the rest follow a slice per task, so a long document's
+// first screen shows at once and the page stays responsive while the rest is built.
+const FIRST_SLICE = 120;
+const SLICE = 600;
+
+export interface SurfaceParts {
+  page: HTMLElement;
+  header: HTMLElement;
+  surface: HTMLElement;
+  notes: HTMLElement;
+  footer: HTMLElement;
+}
+
+/** The body's state for the writer: what was drawn and what the user touched. */
+export interface SurfaceState {
+  registry: Inline[];
+  renderedParagraphs: Set<number>;
+  renderedTables: Set<number>;
+  dirty: Set<number>;
+}
+
+export function applyPage(parts: SurfaceParts, model: WordDocument): void {
+  const page = model.page;
+  parts.page.style.width = `${twipsToPx(page.widthTw)}px`;
+  const side = `${twipsToPx(page.marginLeftTw)}px`;
+  const right = `${twipsToPx(page.marginRightTw)}px`;
+  for (const part of [parts.header, parts.surface, parts.notes, parts.footer]) {
+    part.style.paddingLeft = side;
+    part.style.paddingRight = right;
+  }
+  parts.header.style.paddingTop = `${Math.min(twipsToPx(page.marginTopTw), 200) / 2}px`;
+  parts.surface.style.paddingTop = parts.header.childElementCount ? '8px' : `${Math.min(twipsToPx(page.marginTopTw), 200)}px`;
+  parts.surface.style.paddingBottom = '24px';
+  parts.footer.style.paddingBottom = `${Math.min(twipsToPx(page.marginBottomTw), 200) / 2}px`;
+}
+
+function noteList(ctx: RenderContext, notes: Note[], kind: 'footnote' | 'endnote', title: string): HTMLElement | undefined {
+  const numbered = notes
+    .map((note) => ({ note, number: ctx.noteNumbers.get(`${kind}:${note.id}`) }))
+    .filter((n): n is { note: Note; number: number } => n.number !== undefined)
+    .sort((a, b) => a.number - b.number);
+  if (numbered.length === 0) return undefined;
+  const section = ctx.doc.createElement('section');
+  section.className = 'ql-word-notes';
+  const heading = section.appendChild(ctx.doc.createElement('div'));
+  heading.className = 'ql-word-notes-title';
+  heading.textContent = title;
+  for (const { note, number } of numbered) {
+    const item = section.appendChild(ctx.doc.createElement('div'));
+    item.className = 'ql-word-note';
+    const mark = item.appendChild(ctx.doc.createElement('span'));
+    mark.className = 'ql-word-note-number';
+    mark.textContent = String(number);
+    item.append(renderBlocks(ctx, note.blocks));
+  }
+  return section;
+}
+
+/**
+ * Fills the page: header and footer (read-only), the editable body in slices, then the notes.
+ * Resolves when every block is in; `cancelled` stops a build whose view has gone.
+ */
+export async function buildDocument(parts: SurfaceParts, model: WordDocument, state: SurfaceState, cancelled: () => boolean, onFirstSlice: () => void, ownChangeDone: () => void): Promise<void> {
+  const doc = parts.surface.ownerDocument;
+  const noteNumbers = new Map<string, number>();
+  const body: RenderContext = {
+    doc,
+    registry: state.registry,
+    editable: true,
+    noteNumbers,
+    comments: model.comments,
+    renderedParagraphs: state.renderedParagraphs,
+    renderedTables: state.renderedTables,
+  };
+  const readOnly: RenderContext = { ...body, registry: [], editable: false, renderedParagraphs: new Set(), renderedTables: new Set() };
+  parts.header.replaceChildren(renderBlocks(readOnly, model.header));
+  parts.footer.replaceChildren(renderBlocks(readOnly, model.footer));
+  applyPage(parts, model);
+  const blocks: readonly Block[] = model.blocks;
+  const appendSlice = (from: number, to: number) => {
+    const fragment = doc.createDocumentFragment();
+    for (let i = from; i < to; i++) fragment.append(renderBlock(body, blocks, i));
+    parts.surface.append(fragment);
+    ownChangeDone();
+  };
+  parts.surface.replaceChildren();
+  appendSlice(0, Math.min(FIRST_SLICE, blocks.length));
+  if (blocks.length === 0) parts.surface.append(doc.createElement('p'));
+  ownChangeDone();
+  onFirstSlice();
+  for (let at = FIRST_SLICE; at < blocks.length; at += SLICE) {
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    if (cancelled()) return;
+    appendSlice(at, Math.min(at + SLICE, blocks.length));
+  }
+  const notes = [noteList(readOnly, model.footnotes, 'footnote', '脚注'), noteList(readOnly, model.endnotes, 'endnote', '尾注')].filter(
+    (n): n is HTMLElement => !!n,
+  );
+  parts.notes.replaceChildren(...notes);
+}
+
+/** Marks the paragraphs a change touched; added and removed paragraphs the writer finds by their ids. */
+export function trackEdits(surface: HTMLElement, dirty: Set<number>, onEdit: () => void): MutationObserver {
+  const observer = new MutationObserver((records) => {
+    for (const record of records) {
+      const target = record.target.nodeType === 1 ? (record.target as Element) : record.target.parentElement;
+      const p = target?.closest<HTMLElement>('p[data-p]');
+      if (p && surface.contains(p)) dirty.add(Number(p.dataset.p));
+    }
+    onEdit();
+  });
+  observer.observe(surface, { subtree: true, childList: true, characterData: true });
+  return observer;
+}
+
+/** Labels the surface's list paragraphs again in reading order: a split item or a deleted one renumbers what follows. */
+export function relabelLists(surface: HTMLElement, model: WordDocument): void {
+  const levelOf = model.listLevel;
+  if (!levelOf) return;
+  const counter = new ListCounter();
+  for (const p of Array.from(surface.querySelectorAll<HTMLElement>('p[data-num]'))) {
+    const [numId, ilvl, suffix] = p.dataset.num!.split(':');
+    const text = counter.label(numId!, Number(ilvl), (l) => levelOf(numId!, l));
+    const label = suffix === 'space' ? `${text} ` : text;
+    if (p.dataset.label !== label) p.dataset.label = label;
+  }
+}
