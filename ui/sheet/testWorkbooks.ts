@@ -29,7 +29,10 @@ export const CODEC_ONLY: CellReader = () => Promise.resolve(undefined);
 
 /** The sheets the view shows for these bytes. */
 export function sheetsFor(bytes: Uint8Array, reader: CellReader = OWN_READER): Promise<SheetData[]> {
-  return loadSheets(bufferOf(bytes), reader, UNSLICED);
+  // A refused file compares by its message, as one sheet holding it.
+  return loadSheets(bufferOf(bytes), reader, UNSLICED).catch((error: unknown) => [
+    { name: 'Sheet1', rows: [[`解析失败：${error instanceof Error ? error.message : String(error)}`]] },
+  ]);
 }
 
 /** Why the page's own reader leaves a package to the codec; undefined when it reads it. */
