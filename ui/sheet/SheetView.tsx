@@ -139,7 +139,7 @@ export function SheetView({ file, active = true, onHandle }: ViewerProps) {
     <div style={VIEW_STYLE}>
       <div style={VIEW_TOOLBAR_STYLE}>
         {!failure && (
-          <button type="button" className="btn primary" disabled={saving || !book} onClick={() => void save?.()}>
+          <button type="button" className="btn primary" data-sheet-save="" disabled={saving || !book} onClick={() => void save?.()}>
             <Save size={16} /> {saving ? '保存中…' : xls ? '另存为 xlsx' : '保存'}
           </button>
         )}

@@ -1,4 +1,4 @@
-import { read, SSF, utils, type WorkBook, type WorkSheet } from '@e965/xlsx';
+import { read, SSF, utils, type ParsingOptions, type WorkBook, type WorkSheet } from '@e965/xlsx';
 import type { LoadedWorkbook } from './loadSheets';
 import { columnPixels, pointsToPixels } from './reading/sheetLayoutXml';
 import { keyOf, plainLayout, plainLook, type CellLook, type SheetLayout } from './reading/sheetLook';
@@ -29,7 +29,10 @@ const SERIAL_EPOCH_UTC = Date.UTC(1899, 11, 30);
  */
 export function readWorkbookWithLook(bytes: Uint8Array): LoadedWorkbook {
   assertWorkbookUnpackSize(bytes);
-  const workbook = readRefusingLocked(bytes, VIEW_OPTIONS);
+  // Column widths and row heights of binary workbooks come with the style option, which in a
+  // package would also widen the used range over styled empty cells: packages go without it.
+  const zip = bytes[0] === 0x50 && bytes[1] === 0x4b;
+  const workbook = readRefusingLocked(bytes, zip ? VIEW_OPTIONS : { ...VIEW_OPTIONS, cellStyles: true });
   const looks: CellLook[] = [{}];
   const lookIds = new Map<string, number>();
   const sheetLooks = workbook.SheetNames.map((name) => {
@@ -103,7 +106,7 @@ function valuesOf(workbook: WorkBook): SheetData[] {
 }
 
 /** The codec's read; its refusal of an encrypted workbook is told in the words the other views use. */
-function readRefusingLocked(bytes: Uint8Array, options: typeof READ_OPTIONS | typeof VIEW_OPTIONS) {
+function readRefusingLocked(bytes: Uint8Array, options: ParsingOptions) {
   try {
     // The codec writes into the options it is given: each read gets its own copy.
     return read(bytes, { ...options });

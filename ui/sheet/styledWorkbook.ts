@@ -17,7 +17,7 @@ const STYLES =
 
 const SHEET_HEAD =
   '<sheetViews><sheetView workbookViewId="0"><pane ySplit="1" topLeftCell="A2" activePane="bottomLeft" state="frozen"/></sheetView></sheetViews>' +
-  '<sheetFormatPr defaultRowHeight="15"/><cols><col min="1" max="1" width="20.7109375" customWidth="1"/><col min="4" max="4" width="9.140625" hidden="1" customWidth="1"/></cols>';
+  '<sheetFormatPr defaultRowHeight="15"/><cols><col min="1" max="1" width="20.7109375" customWidth="1"/><col min="2" max="2" width="12.7109375" customWidth="1"/><col min="3" max="3" width="16.7109375" customWidth="1"/><col min="4" max="4" width="9.140625" hidden="1" customWidth="1"/></cols>';
 
 /**
  * A small workbook as business files hold one: a frozen header row in bold red on yellow,
@@ -52,6 +52,6 @@ export function styledWorkbook(): Promise<Uint8Array> {
         type: 'application/vnd.openxmlformats-officedocument.spreadsheetml.calcChain+xml',
       },
     },
-    workbookRelationships: [['styles', 'styles.xml'], ['calcChain', 'calcChain.xml']],
+    workbookRelationships: [['styles', 'styles.xml'], ['sharedStrings', 'sharedStrings.xml'], ['calcChain', 'calcChain.xml']],
   });
 }

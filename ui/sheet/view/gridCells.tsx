@@ -64,7 +64,7 @@ export function cellElement(access: SheetAccess, r: number, c: number, left: num
   const error = access.errorAt(r, c) !== undefined;
   const shown = access.shownAt(r, c);
   // A number too wide for its cell is shown as #### rather than cut, as spreadsheet programs do.
-  const text = typeof value === 'number' && !error && !look?.wrap && textWidth(shown, look?.bold) > width - 6 ? '#'.repeat(Math.max(1, Math.floor((width - 6) / 8))) : shown;
+  const text = typeof value === 'number' && !error && !look?.wrap && textWidth(shown, look?.bold) > width - 4 ? '#'.repeat(Math.max(1, Math.floor((width - 6) / 8))) : shown;
   return (
     <div key={`${r}:${c}`} className={look?.wrap ? 'sg-cell sg-wrap' : 'sg-cell'} style={cellStyle(left, top, width, height, look, value, error)} data-cell={`${columnName(c)}${r + 1}`}>
       {text}
