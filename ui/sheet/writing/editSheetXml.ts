@@ -42,17 +42,28 @@ interface RowAt {
  * them. Every other byte of the part stays as it was.
  */
 export function editSheetXml(xml: string, edits: readonly CellEdit[]): EditedSheet {
+  // Rows are found in one pass; cells only inside the rows that hold edits (a large sheet has millions).
   const elements = findElements(xml, (qname, depth) => {
     const local = qname.slice(qname.indexOf(':') + 1);
-    return (depth === 1 && (local === 'sheetData' || local === 'dimension')) || (depth === 2 && local === 'row') || (depth === 3 && local === 'c') || (depth === 4 && local === 'f');
+    return (depth === 1 && (local === 'sheetData' || local === 'dimension')) || (depth === 2 && local === 'row');
   });
-  const localOf = (e: XmlElementRange) => e.localName;
-  const sheetData = elements.find((e) => localOf(e) === 'sheetData' && e.depth === 1);
+  const sheetData = elements.find((e) => e.localName === 'sheetData' && e.depth === 1);
   if (!sheetData) throw new Error('工作表缺少单元格数据');
   const prefix = sheetData.qname.includes(':') ? `${sheetData.qname.slice(0, sheetData.qname.indexOf(':'))}:` : '';
   const rows = rowsOf(xml, elements, sheetData);
-  const formulas = elements.filter((e) => e.depth === 4 && localOf(e) === 'f');
+  const editedRows = new Set(edits.map((e) => e.r));
+  const formulas: XmlElementRange[] = [];
+  for (const row of rows) if (editedRows.has(row.r)) formulas.push(...cellsOf(xml, row));
   const formulaIn = (cell: XmlElementRange) => formulas.find((f) => f.start > cell.start && f.end <= cell.end);
+  let allCells = false;
+  /** Every row's cells and formulas, for handing a shared formula on (found once, when first needed). */
+  const everyCell = () => {
+    if (!allCells) {
+      allCells = true;
+      for (const row of rows) if (!editedRows.has(row.r)) formulas.push(...cellsOf(xml, row));
+    }
+    return formulas;
+  };
 
   const out: TextEdit[] = [];
   const formulasRemoved: CellAddress[] = [];
@@ -87,7 +98,7 @@ export function editSheetXml(xml: string, edits: readonly CellEdit[]): EditedShe
         const formula = formulaIn(existing.el);
         if (formula) {
           formulasRemoved.push({ r: edit.r, c: edit.c });
-          const handOver = handOverSharedFormula(xml, formula, { r: edit.r, c: edit.c }, rows, formulas, edited);
+          const handOver = handOverSharedFormula(xml, formula, { r: edit.r, c: edit.c }, rows, everyCell, edited);
           if (handOver) out.push(handOver);
         }
         out.push({ start: existing.el.start, end: existing.el.end, text: replacedCell(xml, existing.el, edit.value, prefix) });
@@ -154,28 +165,41 @@ function mergeInsertions(edits: TextEdit[]): TextEdit[] {
 function rowsOf(xml: string, elements: XmlElementRange[], sheetData: XmlElementRange): RowAt[] {
   const rows: RowAt[] = [];
   let number = 0;
-  let current: RowAt | undefined;
-  let column = -1;
   for (const e of elements) {
-    if (e.start < sheetData.start || e.end > sheetData.end) continue;
-    if (e.depth === 2 && e.localName === 'row') {
-      const r = attributesOf(xml, e.start, e.openEnd).get('r');
-      number = r !== undefined && /^\d+$/.test(r) ? Number(r) : number + 1;
-      current = { el: e, r: number - 1, cells: [], unaddressed: false };
-      rows.push(current);
-      column = -1;
-    } else if (e.depth === 3 && e.localName === 'c' && current && e.start > current.el.start && e.end <= current.el.end) {
-      const ref = attributesOf(xml, e.start, e.openEnd).get('r');
-      const m = ref ? /^\$?([A-Z]{1,3})\$?(\d+)$/.exec(ref) : null;
-      if (m) column = columnIndex(m[1]!);
-      else {
-        column++;
-        current.unaddressed = true;
-      }
-      current.cells.push({ el: e, c: column });
-    }
+    if (e.depth !== 2 || e.localName !== 'row' || e.start < sheetData.start || e.end > sheetData.end) continue;
+    const r = attributesOf(xml, e.start, e.openEnd).get('r');
+    number = r !== undefined && /^\d+$/.test(r) ? Number(r) : number + 1;
+    rows.push({ el: e, r: number - 1, cells: [], unaddressed: false });
   }
   return rows;
+}
+
+/** Fills in the row's cells (with their columns) and returns the formula elements inside them. */
+function cellsOf(xml: string, row: RowAt): XmlElementRange[] {
+  if (row.el.selfClosing) return [];
+  const inner = xml.slice(row.el.openEnd, row.el.end - `</${row.el.qname}>`.length);
+  const shift = (e: XmlElementRange): XmlElementRange => ({ ...e, start: e.start + row.el.openEnd, openEnd: e.openEnd + row.el.openEnd, end: e.end + row.el.openEnd, depth: e.depth + 2 });
+  const found = findElements(`<x>${inner}</x>`, (qname, depth) => {
+    const local = qname.slice(qname.indexOf(':') + 1);
+    return (depth === 1 && local === 'c') || (depth === 2 && local === 'f');
+  }).map((e) => shift({ ...e, start: e.start - 3, openEnd: e.openEnd - 3, end: e.end - 3 }));
+  let column = -1;
+  const formulas: XmlElementRange[] = [];
+  for (const e of found) {
+    if (e.depth === 4) {
+      formulas.push(e);
+      continue;
+    }
+    const ref = attributesOf(xml, e.start, e.openEnd).get('r');
+    const m = ref ? /^\$?([A-Z]{1,3})\$?(\d+)$/.exec(ref) : null;
+    if (m) column = columnIndex(m[1]!);
+    else {
+      column++;
+      row.unaddressed = true;
+    }
+    row.cells.push({ el: e, c: column });
+  }
+  return formulas;
 }
 
 /** A cell element with the new value: attributes kept (style first of all) but the type and value metadata. */
@@ -276,9 +300,10 @@ function handOverSharedFormula(
   formula: XmlElementRange,
   at: CellAddress,
   rows: RowAt[],
-  formulas: XmlElementRange[],
+  everyCell: () => XmlElementRange[],
   edited: Set<string>,
 ): TextEdit | undefined {
+  const formulas = everyCell();
   const attrs = attributesOf(xml, formula.start, formula.openEnd);
   if (attrs.get('t') !== 'shared' || formula.selfClosing || attrs.get('si') === undefined) return undefined;
   const si = attrs.get('si');
