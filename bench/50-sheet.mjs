@@ -94,7 +94,7 @@ async function openInPage(browser, url, file) {
   });
   // Tasks while the open dialog is up (the viewers' script starting) hold up no input: the dialog is modal.
   const t0 = await chooseInOpenPanel(page, file, { beforeChoice: () => page.evaluate(() => (window.__choiceAt = performance.now())) });
-  await page.waitForFunction(() => document.querySelector('[data-grid-area] input') !== null, null, { polling: 'raf', timeout: 300_000 });
+  await page.waitForFunction(() => document.querySelector('[data-grid-area] [data-cell]') !== null, null, { polling: 'raf', timeout: 300_000 });
   await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
   const paintMs = performance.now() - t0;
   const longestTask = await page.evaluate(() => window.__longestTask);
@@ -163,7 +163,7 @@ try {
   console.log(`target: open → grid painted (median of ${TARGET_OPENS}) beside LibreOffice --convert-to csv of the same file (median of ${ROUNDS})`);
   console.log('file                                  size      ours      LibreOffice  ratio   longest task while loading');
   const targets = [
-    ['100,000 × 20 (shared strings, numbers, booleans)', await makeWorkbook(100_000, 20), '≤ 1.5 s, ≤ 1/5'],
+    ['100,000 × 20 (shared strings, numbers, booleans)', await makeWorkbook(100_000, 20), '≤ 1.2 s, ≤ 1/10'],
     ['LibreOffice-written, 20,000 × 20', await libreOfficeWorkbook(20_000, 20), '≤ 0.6 s'],
   ];
   for (const [label, file, goal] of targets) {
@@ -176,8 +176,9 @@ try {
   }
 
   console.log('\nrows × cols      file      open → grid painted  JS heap  DOM nodes  scroll frame gap max / p95  jump');
+  console.log('(targets for 100,000 × 20: heap ≤ 60 MiB, frame gap p95 ≤ 20 ms and max ≤ 50 ms, jump ≤ 50 ms)');
   for (const [rows, cols] of [
-    [500, 10], // the largest sheet still drawn in full
+    [500, 10],
     [10_000, 10],
     [100_000, 20],
   ]) {

@@ -1,25 +1,25 @@
-import { read, utils, write, type WorkBook } from '@e965/xlsx';
+import { read, utils, write } from '@e965/xlsx';
 import { expect, test, type Page } from '@playwright/test';
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
+import { styledWorkbook } from '../sheet/styledWorkbook';
 import { downloadBytes, fixture, openApp, openFile } from './app';
 
 const LONG_NAME = 'ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcd';
 
-const switcher = (page: Page) => page.getByRole('button', { pressed: true }).locator('..').getByRole('button');
-const cellInputs = (page: Page) => page.locator('[data-grid-area] input');
-const saveButton = (page: Page) => page.getByRole('button', { name: /保存 \/ 另存为 xlsx/ });
+const cell = (page: Page, ref: string) => page.locator(`[data-grid-area]:visible [data-cell="${ref}"]`);
 
-async function gridTexts(page: Page): Promise<string[][]> {
-  return page.locator('[data-grid-area] tr[data-row]').evaluateAll((rows) =>
-    rows.map((row) => [
-      row.querySelector('td')!.textContent ?? '',
-      ...[...row.querySelectorAll('input')].map((input) => input.value),
-    ]),
-  );
+/** Opens a workbook and waits until its grid is drawn (reading takes long on a busy machine). */
+async function openWorkbook(page: Page, file: { name: string; bytes: Uint8Array | Buffer }): Promise<void> {
+  await openFile(page, file);
+  await expect(page.locator('[data-grid-area]:visible [data-cell]').first()).toBeVisible({ timeout: 90_000 });
 }
+const selectionOf = (page: Page) => page.locator('[data-selection]').getAttribute('data-selection');
+const formulaBar = (page: Page) => page.getByRole('textbox', { name: '编辑栏' });
+const addressBox = (page: Page) => page.getByRole('textbox', { name: '单元格地址' });
+const saveButton = (page: Page) => page.locator('[data-sheet-save]');
 
 async function save(page: Page): Promise<{ name: string; bytes: Buffer }> {
   const download = page.waitForEvent('download');
@@ -28,18 +28,14 @@ async function save(page: Page): Promise<{ name: string; bytes: Buffer }> {
   return { name: done.suggestedFilename(), bytes: await downloadBytes(done) };
 }
 
-function sheetRows(workbook: WorkBook, name: string): unknown[][] {
-  return utils.sheet_to_json(workbook.Sheets[name]!, { header: 1, defval: null });
-}
-
-/** Every sheet of a saved workbook as LibreOffice reads it, one CSV text per sheet name. */
-function libreOfficeCsv(bytes: Buffer): Record<string, string> {
+/** Every sheet of a saved workbook as LibreOffice shows it, one CSV text per sheet name. */
+function libreOfficeCsv(bytes: Buffer, ext = 'xlsx'): Record<string, string> {
   const dir = mkdtempSync(path.join(tmpdir(), 'ql-sheet-'));
   try {
-    writeFileSync(path.join(dir, 'saved.xlsx'), bytes);
-    // UTF-8, comma, quote; the last option writes every sheet to saved-<name>.csv.
-    const filter = 'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1';
-    execFileSync('soffice', [`-env:UserInstallation=file://${dir}/profile`, '--headless', '--convert-to', filter, '--outdir', dir, path.join(dir, 'saved.xlsx')], { stdio: 'ignore', timeout: 90_000 });
+    writeFileSync(path.join(dir, `saved.${ext}`), bytes);
+    // UTF-8, comma, quote, cells as shown; the last option writes every sheet to saved-<name>.csv.
+    const filter = 'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true,false,false,-1';
+    execFileSync('soffice', [`-env:UserInstallation=file://${dir}/profile`, '--headless', '--convert-to', filter, '--outdir', dir, path.join(dir, `saved.${ext}`)], { stdio: 'ignore', timeout: 90_000 });
     const out: Record<string, string> = {};
     for (const file of readdirSync(dir)) {
       const match = /^saved-(.*)\.csv$/.exec(file);
@@ -51,126 +47,176 @@ function libreOfficeCsv(bytes: Buffer): Record<string, string> {
   }
 }
 
-test.beforeEach(async ({ page }) => {
+test.beforeEach(async ({ page, context }) => {
+  await context.grantPermissions(['clipboard-read', 'clipboard-write']);
   await openApp(page);
 });
 
-test('an .xlsx: switch sheets, edit numbers and texts, save every sheet as XLSX under the opened name', async ({ page }) => {
-  await openFile(page, await fixture('sheet/fixtures/workbook.xlsx'));
-  await expect(switcher(page)).toHaveText(['汇总', LONG_NAME.slice(0, 31), '偏移', '空表']);
-  await expect(switcher(page).first()).toHaveClass('btn primary');
-  await expect(page.getByText('解析中…')).toHaveCount(0);
-  expect(await gridTexts(page)).toEqual([
-    ['1', '名称', '42', '青岚'],
-    ['2', '45292', '84', 'true'],
-    ['3', '', '', ''],
-    ['4', '-1.5', 'false', '隐藏行'],
+test('a workbook shows as the file shows it: formats, merges, hidden rows and columns, frozen header', async ({ page }) => {
+  await openWorkbook(page, { name: 'styled.xlsx', bytes: await styledWorkbook() });
+  await expect(cell(page, 'A2')).toHaveText('2/29/24');
+  const shown = { B2: '12.34%', C2: '¥1,234,567.89', E2: 'TRUE', A3: '2024-01-01', B3: '1,234,567', C3: '#DIV/0!', E3: '文本', C4: '3', C7: '3000' };
+  for (const [ref, text] of Object.entries(shown)) await expect(cell(page, ref)).toHaveText(text);
+  // Hidden column D and hidden row 5 are not drawn; the merged title spans A1:C1 as one cell.
+  await expect(cell(page, 'D2')).toHaveCount(0);
+  await expect(cell(page, 'A5')).toHaveCount(0);
+  await expect(cell(page, 'B1')).toHaveCount(0);
+  const title = await cell(page, 'A1').boundingBox();
+  const c2 = await cell(page, 'C2').boundingBox();
+  expect(Math.round(title!.x + title!.width)).toBe(Math.round(c2!.x + c2!.width));
+  await expect(cell(page, 'A1')).toHaveCSS('font-weight', '700');
+  await expect(cell(page, 'A1')).toHaveCSS('background-color', 'rgb(255, 255, 0)');
+  await expect(page.getByText('季度报表')).toBeVisible();
+  // The frozen title row stays while the grid scrolls.
+  await page.locator('[data-grid-area]').evaluate((area) => (area.scrollTop = 300));
+  await expect(cell(page, 'A1')).toBeInViewport();
+  await expect(page.locator('[data-grid-area] .sg-head', { hasText: /^B$/ }).first()).toBeInViewport();
+});
+
+test('moved, edited, copied and pasted like a spreadsheet, saved in place, opened by LibreOffice', async ({ page }) => {
+  await openWorkbook(page, { name: 'styled.xlsx', bytes: await styledWorkbook() });
+  await expect(cell(page, 'A2')).toHaveText('2/29/24');
+  // The first cell below the frozen row is selected.
+  expect(await selectionOf(page)).toBe('A2:A2');
+  await page.keyboard.press('ArrowRight');
+  await expect(addressBox(page)).toHaveValue('B2');
+  await expect(formulaBar(page)).toHaveValue('0.1234');
+  await page.keyboard.press('ArrowDown');
+  await page.keyboard.press('ArrowDown');
+  await page.keyboard.press('ArrowRight');
+  await expect(addressBox(page)).toHaveValue('C4');
+  await expect(formulaBar(page)).toHaveValue('=SUM(A4:B4)');
+
+  // Typing replaces; Enter stores and moves down over the hidden row.
+  await page.keyboard.type('9');
+  await page.keyboard.press('Enter');
+  await expect(cell(page, 'C4')).toHaveText('9');
+  await expect(addressBox(page)).toHaveValue('C6');
+  // F2 edits in place; Escape leaves the value as it was.
+  await page.keyboard.press('F2');
+  await page.keyboard.type('99');
+  await page.keyboard.press('Escape');
+  await expect(cell(page, 'C6')).toHaveText('300');
+  // Tab moves right, Shift+Tab back; Delete clears.
+  await page.keyboard.press('Tab');
+  await expect(addressBox(page)).toHaveValue('E6');
+  await page.keyboard.press('Shift+Tab');
+  await page.keyboard.press('Shift+Tab');
+  await expect(addressBox(page)).toHaveValue('B6');
+  await page.keyboard.press('Delete');
+  await expect(cell(page, 'B6')).toHaveText('');
+
+  // A double click edits in place; the formula bar edits the same cell.
+  await cell(page, 'B2').dblclick();
+  await page.keyboard.press('End');
+  await page.keyboard.type('5');
+  await page.keyboard.press('Enter');
+  await expect(cell(page, 'B2')).toHaveText('12.35%');
+  await cell(page, 'E3').click();
+  await formulaBar(page).fill('新文本');
+  await formulaBar(page).press('Enter');
+  await expect(cell(page, 'E3')).toHaveText('新文本');
+
+  // Shift+arrows select a range; Ctrl+C copies it as tab-separated text as shown.
+  await cell(page, 'A6').click();
+  await page.keyboard.press('Shift+ArrowDown');
+  await page.keyboard.press('Shift+ArrowRight');
+  expect(await selectionOf(page)).toBe('A6:B7');
+  await page.keyboard.press('Control+c');
+  expect(await page.evaluate(() => navigator.clipboard.readText())).toBe('100\t\r\n1000\t2000');
+  // Ctrl+V pastes a block from the selected cell.
+  await cell(page, 'A9').click();
+  await page.evaluate(() => navigator.clipboard.writeText('甲\t1\n乙\t2.5\n'));
+  await page.keyboard.press('Control+v');
+  await expect(cell(page, 'A10')).toHaveText('乙');
+  await expect(cell(page, 'B10')).toHaveText('2.5');
+
+  const saved = await save(page);
+  expect(saved.name).toBe('styled.xlsx');
+  const workbook = read(saved.bytes, { cellFormula: true, cellNF: true });
+  const sheet = workbook.Sheets['报表']!;
+  expect(sheet['C4']).toMatchObject({ v: 9 });
+  expect(sheet['C4'].f).toBeUndefined();
+  expect(sheet['C6']).toMatchObject({ f: 'A6+B6' });
+  expect(sheet['B2']).toMatchObject({ v: 0.12345, z: '0.00%' });
+  expect(sheet['A10']).toMatchObject({ v: '乙' });
+  expect(sheet['B6']).toBeUndefined();
+  expect(sheet['!merges']).toEqual([utils.decode_range('A1:C1')]);
+
+  const csv = libreOfficeCsv(saved.bytes);
+  expect(csv['报表']!.split('\n').slice(0, 4)).toEqual([
+    '季度报表,,,,',
+    '2/29/2024,12.35%,"¥1,234,567.89",7,TRUE',
+    '2024-01-01,"1,234,567",#DIV/0!,,新文本',
+    '1,2,9,,',
   ]);
+  // LibreOffice recalculates on load: the shared formula still adds its row.
+  expect(csv['报表']!.split('\n')[5]).toBe('100,,100,,');
+});
 
+test('edits survive a tab switch, and a hidden tab takes no keys', async ({ page }) => {
+  await openWorkbook(page, { name: 'styled.xlsx', bytes: await styledWorkbook() });
+  await cell(page, 'E6').click();
+  await page.keyboard.type('留下');
+  await page.keyboard.press('Enter');
+  await openWorkbook(page, await fixture('sheet/fixtures/workbook.xlsx'));
+  await expect(cell(page, 'A1')).toHaveText('名称');
+  await page.keyboard.type('x');
+  await page.keyboard.press('Enter');
+  await page.getByRole('tab', { name: /styled\.xlsx/ }).click();
+  await expect(cell(page, 'E6')).toHaveText('留下');
+  await expect(addressBox(page)).toHaveValue('E7');
+  await expect(cell(page, 'E7')).toHaveText('');
+});
+
+test('an .xls is saved as <name>.xlsx with its cells where they were', async ({ page }) => {
+  await openWorkbook(page, await fixture('sheet/fixtures/workbook.xls'));
   await page.getByRole('button', { name: '偏移' }).click();
-  expect(await gridTexts(page)).toEqual([['1', '1', '乙'], ['2', '丙', '4']]);
-  await cellInputs(page).nth(0).fill(' 42 ');
-  await cellInputs(page).nth(1).fill('1,000');
-  await cellInputs(page).nth(2).fill('0x1A');
-  await cellInputs(page).nth(3).fill('');
-
+  await expect(cell(page, 'C3')).toHaveText('1');
+  await cell(page, 'D3').click();
+  await page.keyboard.type('2.5E-2');
+  await page.keyboard.press('Enter');
   await page.getByRole('button', { name: '汇总' }).click();
-  await cellInputs(page).nth(0).fill('新名称');
-  await page.getByRole('button', { name: '空表' }).click();
-  expect(await gridTexts(page)).toEqual([['1', '']]);
-
-  // Edits survive switching; a number shows its own text once the cell is left.
-  await page.getByRole('button', { name: '偏移' }).click();
-  expect(await gridTexts(page)).toEqual([['1', '42', '1,000'], ['2', '26', '']]);
+  await expect(cell(page, 'A2')).toHaveText('2024-01-01');
+  await expect(saveButton(page)).toHaveText('另存为 xlsx');
 
   const saved = await save(page);
   expect(saved.name).toBe('workbook.xlsx');
-  expect(saved.bytes.subarray(0, 2).toString('latin1')).toBe('PK');
-  const workbook = read(saved.bytes);
+  const workbook = read(saved.bytes, { cellFormula: true, cellNF: true });
   expect(workbook.SheetNames).toEqual(['汇总', LONG_NAME.slice(0, 31), '偏移', '空表']);
-  expect(sheetRows(workbook, '汇总')).toEqual([
-    ['新名称', 42, '青岚'],
-    [45292, 84, true],
-    ['', '', ''],
-    [-1.5, false, '隐藏行'],
-  ]);
-  expect(workbook.Sheets['偏移']!['!ref']).toBe('A1:B2');
-  expect(sheetRows(workbook, '偏移')).toEqual([[42, '1,000'], [26, '']]);
-  expect(workbook.Sheets['偏移']!['B2']).toMatchObject({ t: 's', v: '' });
-  await expect(saveButton(page)).toBeEnabled();
-
-  expect(libreOfficeCsv(saved.bytes)).toMatchObject({
-    '汇总': '新名称,42,青岚\n45292,84,TRUE\n,,\n-1.5,FALSE,隐藏行',
-    '偏移': '42,"1,000"\n26,',
-  });
+  expect(workbook.Sheets['偏移']!['!ref']).toBe('C3:D4');
+  expect(workbook.Sheets['偏移']!['D3']).toMatchObject({ v: 0.025 });
+  expect(workbook.Sheets['汇总']!['B2']).toMatchObject({ f: 'B1*2' });
+  expect(libreOfficeCsv(saved.bytes)).toMatchObject({ '偏移': ',,,\n,,,\n,,1,0.025\n,,丙,4' });
 });
 
-test('an .xls is saved under its own name with XLSX content; long names are cut to 31', async ({ page }) => {
-  await openFile(page, await fixture('sheet/fixtures/workbook.xls'));
-  await expect(page.getByRole('button', { name: LONG_NAME, exact: true })).toBeVisible();
-  await page.getByRole('button', { name: LONG_NAME }).click();
-  await cellInputs(page).first().fill('2.5E-2');
-
-  const saved = await save(page);
-  expect(saved.name).toBe('workbook.xls');
-  expect(saved.bytes.subarray(0, 2).toString('latin1')).toBe('PK');
-  const workbook = read(saved.bytes);
-  expect(workbook.SheetNames).toEqual(['汇总', LONG_NAME.slice(0, 31), '偏移', '空表']);
-  expect(sheetRows(workbook, LONG_NAME.slice(0, 31))).toEqual([[0.025]]);
-
-  expect(libreOfficeCsv(saved.bytes)).toMatchObject({ [LONG_NAME.slice(0, 31)]: '0.025', '偏移': '1,乙\n丙,4' });
-});
-
-test('content the codec refuses shows one sheet whose only cell holds the failure', async ({ page }) => {
+test('a file the reader refuses shows the failure outside the grid, with no save', async ({ page }) => {
   await openFile(page, await fixture('sheet/fixtures/png-image.xlsx'));
-  await expect(cellInputs(page)).toHaveValue('解析失败：PNG Image File is not a spreadsheet');
-  await expect(page.getByRole('button', { pressed: true })).toHaveCount(0);
-  expect(await gridTexts(page)).toEqual([['1', '解析失败：PNG Image File is not a spreadsheet']]);
+  await expect(page.getByRole('alert')).toContainText('无法打开：', { timeout: 90_000 });
+  await expect(page.locator('[data-grid-area]')).toHaveCount(0);
+  await expect(saveButton(page)).toHaveCount(0);
 });
 
-test('a large sheet draws the rows in view with their own numbers, and edits deep rows like any other', async ({ page }) => {
-  const rows = Array.from({ length: 1000 }, (_, r) => Array.from({ length: 10 }, (_, c) => r * 10 + c));
+test('a large sheet draws the cells in view and edits deep rows like any other', async ({ page }) => {
+  const rows = Array.from({ length: 5000 }, (_, r) => Array.from({ length: 10 }, (_, c) => r * 10 + c));
   const workbook = utils.book_new();
   utils.book_append_sheet(workbook, utils.aoa_to_sheet(rows), '大表');
-  await openFile(page, { name: 'large.xlsx', bytes: new Uint8Array(write(workbook, { type: 'array', bookType: 'xlsx' })) });
-  await expect(cellInputs(page).first()).toHaveValue('0');
-  // Far fewer inputs than cells, yet the scrolling range of all rows.
-  expect(await cellInputs(page).count()).toBeLessThan(2000);
-
-  await page.locator('[data-grid-area]').evaluate((area) => {
-    area.scrollTop = (area.scrollHeight - area.clientHeight) / 2;
-  });
-  const row = page.locator('[data-grid-area] tr[data-row]').filter({ has: page.getByRole('cell', { name: '500', exact: true }) });
-  // Row 500 sits where it would in the full table: in the middle of the view.
-  await expect(row).toBeInViewport();
-  await expect(row.locator('input').first()).toHaveValue('4990');
-  await row.locator('input').nth(3).fill('深处');
-  await row.locator('input').nth(4).fill('7e2');
-
+  await openWorkbook(page, { name: 'large.xlsx', bytes: new Uint8Array(write(workbook, { type: 'array', bookType: 'xlsx' })) });
+  await expect(cell(page, 'A1')).toHaveText('0');
+  expect(await page.locator('[data-cell]').count()).toBeLessThan(2000);
+  await page.keyboard.press('Control+ArrowDown');
+  await expect(addressBox(page)).toHaveValue('A5000');
+  await expect(cell(page, 'A5000')).toBeInViewport();
+  await page.keyboard.press('Control+Home');
+  await page.keyboard.press('Control+End');
+  await expect(addressBox(page)).toHaveValue('J5000');
+  await page.locator('[data-grid-area]').evaluate((area) => (area.scrollTop = (area.scrollHeight - area.clientHeight) / 2));
+  await expect(cell(page, 'D2550')).toBeInViewport();
+  await cell(page, 'D2550').click();
+  await page.keyboard.type('深处');
+  await page.keyboard.press('Enter');
   const saved = await save(page);
-  const back = sheetRows(read(saved.bytes), '大表');
-  expect(back).toHaveLength(1000);
-  expect(back[499]).toEqual([4990, 4991, 4992, '深处', 700, 4995, 4996, 4997, 4998, 4999]);
-  expect(back[999]![9]).toBe(9999);
-});
-
-test('a workbook whose shared strings outweigh its sheet is read by both workers and shows every text in its place', async ({ page }) => {
-  // Long unique texts make a shared-string table of some 12 MB beside a small sheet, so its last stretch is read by the other worker.
-  const text = (r: number) => `第${r}行` + '青岚办公的长文本'.repeat(25);
-  const rows = Array.from({ length: 20_000 }, (_, r) => [text(r + 1), r + 1]);
-  const workbook = utils.book_new();
-  utils.book_append_sheet(workbook, utils.aoa_to_sheet(rows), '长文本');
-  const bytes = new Uint8Array(write(workbook, { type: 'array', bookType: 'xlsx', bookSST: true, compression: true }));
-  await openFile(page, { name: 'texts.xlsx', bytes });
-  await expect(cellInputs(page).first()).toHaveValue(text(1));
-  await expect(page.getByText('解析中…')).toHaveCount(0);
-
-  const area = page.locator('[data-grid-area]');
-  for (const share of [0.5, 0.9, 1]) {
-    await area.evaluate((a, s) => (a.scrollTop = (a.scrollHeight - a.clientHeight) * s), share);
-    const last = Math.min(20_000, Math.ceil(20_000 * share));
-    const row = page.locator('[data-grid-area] tr[data-row]').filter({ has: page.getByRole('cell', { name: String(last), exact: true }) });
-    await expect(row.locator('input').first()).toHaveValue(text(last));
-    await expect(row.locator('input').nth(1)).toHaveValue(String(last));
-  }
+  const back = utils.sheet_to_json<unknown[]>(read(saved.bytes).Sheets['大表']!, { header: 1 });
+  expect(back[2549]).toEqual([25490, 25491, 25492, '深处', 25494, 25495, 25496, 25497, 25498, 25499]);
+  expect(back[4999]![9]).toBe(49999);
 });

@@ -1,77 +1,158 @@
 import { Save } from 'lucide-react';
-import { useCallback, useEffect, useState } from 'react';
-import { saveAndTell } from '../frame/saving';
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { FailureNotice } from '../frame/FailureNotice';
+import type { FindProvider } from '../frame/find';
 import { useViewerHandle } from '../frame/useViewerHandle';
-import type { ViewerProps } from '../frame/viewerProps';
-import type { SheetData } from './cellValue';
-import { valueFromText } from './cellValue';
-import { loadSheets } from './loadSheets';
-import { readCellsInWorkers } from './readInWorker';
-import { SheetGrid } from './SheetGrid';
-import { withCellValue } from './sheetEdits';
-import { SheetSwitcher } from './SheetSwitcher';
-import { pageSlicer } from './workSlicer';
+import type { ViewerHandle, ViewerProps } from '../frame/viewerProps';
 import { VIEW_TOOLBAR_STYLE } from '../frame/viewStyles';
+import type { CellAddress } from './cellRange';
+import { valueFromText, type CellValue } from './cellValue';
+import { loadWorkbook, type LoadedWorkbook } from './loadSheets';
+import { keyOf } from './reading/sheetLook';
+import { readCellsInWorkers } from './readInWorker';
+import { SheetSwitcher } from './SheetSwitcher';
+import { searchSheets } from './view/findCells';
+import { SheetAccess } from './view/sheetAccess';
+import { SheetWorkspace, type CellEntry, type WorkspaceHandle } from './view/SheetWorkspace';
+import { pageSlicer } from './workSlicer';
 
 const VIEW_STYLE = { height: '100%', display: 'flex', flexDirection: 'column' } as const;
-
 const LOADING_STYLE = { fontSize: 12, color: 'var(--muted-fg)' } as const;
 
-/** A workbook as one editable grid per sheet, saved whole as an XLSX package under the opened name. */
-export function SheetView({ file, onHandle }: ViewerProps) {
-  const [sheets, setSheets] = useState<SheetData[]>([]);
-  const [active, setActive] = useState(0);
-  const [loading, setLoading] = useState(true);
+type Edits = Map<number, CellValue>;
+
+/**
+ * A workbook shown as the file shows it, one grid per sheet, edited like a spreadsheet. An .xlsx
+ * is saved in place (only the edited cells change); an .xls is saved as an .xlsx beside it.
+ */
+export function SheetView({ file, active = true, onHandle }: ViewerProps) {
+  const [book, setBook] = useState<LoadedWorkbook>();
+  const [failure, setFailure] = useState<unknown>();
+  const [current, setCurrent] = useState(0);
+  const [edits, setEdits] = useState<readonly Edits[]>([]);
+  const [generation, setGeneration] = useState(0);
+  const [savedGeneration, setSavedGeneration] = useState(0);
   const [saving, setSaving] = useState(false);
-  const [dirty, setDirty] = useState(false);
+  const [reveal, setReveal] = useState<{ sheet: number; cell: CellAddress }>();
+  const workspace = useRef<WorkspaceHandle>(null);
 
   useEffect(() => {
     const reading = new AbortController();
     const slicer = pageSlicer();
-    loadSheets(file.buffer, (bytes) => readCellsInWorkers(bytes, reading.signal, slicer), slicer).then((read) => {
-      if (reading.signal.aborted) return;
-      setSheets(read);
-      setLoading(false);
-    });
+    loadWorkbook(file.buffer, (bytes) => readCellsInWorkers(bytes, reading.signal, slicer), slicer).then(
+      (read) => {
+        if (reading.signal.aborted) return;
+        setBook(read);
+        setEdits(read.sheets.map(() => new Map()));
+      },
+      (error: unknown) => {
+        if (!reading.signal.aborted) setFailure(error ?? new Error('unknown'));
+      },
+    );
     return () => reading.abort();
   }, [file]);
 
-  const editCell = useCallback(
-    (row: number, column: number, text: string) => {
-      setSheets((prev) => withCellValue(prev, active, row, column, valueFromText(text)));
-      setDirty(true);
+  const accesses = useMemo(
+    () => (book ? book.sheets.map((sheet, k) => new SheetAccess(sheet, book.look, edits[k] ?? new Map())) : []),
+    [book, edits],
+  );
+  const access = accesses[current];
+
+  const enter = useCallback(
+    (entries: CellEntry[]) => {
+      if (!access) return;
+      const next = new Map(edits[current]);
+      let changed = false;
+      for (const { r, c, text } of entries) {
+        const value: CellValue = text === '' ? null : valueFromText(text);
+        const before = access.valueAt(r, c);
+        const unchanged = (before === value || (before === '' && value === null)) && access.formulaAt(r, c) === undefined && access.errorAt(r, c) === undefined;
+        if (unchanged && !next.has(keyOf(r, c))) continue;
+        next.set(keyOf(r, c), value);
+        changed = true;
+      }
+      if (!changed) return;
+      setEdits((prev) => prev.map((e, k) => (k === current ? next : e)));
+      setGeneration((g) => g + 1);
     },
-    [active],
+    [access, edits, current],
   );
 
-  const save = useCallback(async () => {
-    setSaving(true);
-    try {
-      // The codec writes in one step: the disabled button is painted first.
-      const [{ writeWorkbook }] = await Promise.all([import('./writeWorkbook'), pageSlicer().beforeLongStep()]);
-      const saved = await saveAndTell(file.name, writeWorkbook(sheets));
-      if (saved) setDirty(false);
-      return saved;
-    } catch {
-      // A refused workbook ends the save without a download; the edits stay as they are.
-      return false;
-    } finally {
-      setSaving(false);
-    }
-  }, [file, sheets]);
-  useViewerHandle(onHandle, { dirty, save: loading ? undefined : save });
+  const accessesRef = useRef(accesses);
+  accessesRef.current = accesses;
 
-  const sheet = sheets[active];
+  const save = useMemo(() => {
+    if (!book) return undefined;
+    return async (): Promise<boolean> => {
+      setSaving(true);
+      const taken = generation;
+      try {
+        // The writers work in one step: the disabled button is painted first.
+        const [{ saveWorkbook }] = await Promise.all([import('./writing/saveWorkbook'), pageSlicer().beforeLongStep()]);
+        const sheetEdits = accessesRef.current.map((a) => a.edits);
+        const ok = await saveWorkbook(file, book, sheetEdits);
+        if (ok) setSavedGeneration(taken);
+        return ok;
+      } finally {
+        setSaving(false);
+      }
+    };
+  }, [book, file, generation]);
+
+  const find = useMemo<FindProvider | undefined>(() => {
+    if (!book) return undefined;
+    let hits: { sheet: number; cell: CellAddress }[] = [];
+    return {
+      search(query, report) {
+        hits = [];
+        return searchSheets(accessesRef.current, query, (found, done) => {
+          hits = found;
+          report(found.length, done);
+        });
+      },
+      reveal(index) {
+        const hit = hits[index];
+        if (!hit) return;
+        setCurrent(hit.sheet);
+        setReveal({ ...hit });
+      },
+      clear() {
+        hits = [];
+      },
+    };
+  }, [book]);
+
+  useEffect(() => {
+    if (reveal && reveal.sheet === current) {
+      workspace.current?.reveal(reveal.cell);
+      setReveal(undefined);
+    }
+  }, [reveal, current]);
+
+  const dirty = generation !== savedGeneration;
+  // The frame's reporter returns a value; an effect must not hand that to React as its cleanup.
+  const report = useCallback((handle: ViewerHandle) => void onHandle?.(handle), [onHandle]);
+  useViewerHandle(report, { dirty, save: failure ? undefined : save, find: failure ? undefined : find });
+
+  const xls = !/\.xlsx$/i.test(file.name) && book !== undefined;
   return (
     <div style={VIEW_STYLE}>
       <div style={VIEW_TOOLBAR_STYLE}>
-        <button type="button" className="btn primary" disabled={saving} onClick={save}>
-          <Save size={16} /> {saving ? '保存中…' : '保存 / 另存为 xlsx'}
-        </button>
-        {loading && <span style={LOADING_STYLE}>解析中…</span>}
+        {!failure && (
+          <button type="button" className="btn primary" data-sheet-save="" disabled={saving || !book} onClick={() => void save?.()}>
+            <Save size={16} /> {saving ? '保存中…' : xls ? '另存为 xlsx' : '保存'}
+          </button>
+        )}
+        {!book && !failure && <span style={LOADING_STYLE}>解析中…</span>}
       </div>
-      {sheets.length > 1 && <SheetSwitcher names={sheets.map((s) => s.name)} active={active} onSelect={setActive} />}
-      {sheet ? <SheetGrid key={active} rows={sheet.rows} onEdit={editCell} /> : <div style={{ flex: 1, background: 'var(--muted)' }} />}
+      {book && book.sheets.length > 1 && <SheetSwitcher names={book.sheets.map((s) => s.name)} active={current} onSelect={setCurrent} />}
+      {failure ? (
+        <FailureNotice error={failure} />
+      ) : access ? (
+        <SheetWorkspace key={current} ref={workspace} access={access} active={active} onEnter={enter} />
+      ) : (
+        <div className="sg-failure" />
+      )}
     </div>
   );
 }

@@ -1,10 +1,13 @@
+import type { SheetLook } from './reading/sheetLook';
+
 /** One cell of a grid: a number (double), a text, a boolean, or empty (null: no cell). */
 export type CellValue = number | string | boolean | null;
 
-/** One sheet as the view holds it: rows top to bottom, each a list of cell values. */
+/** One sheet as the view holds it: rows top to bottom, each a list of cell values, and how they look. */
 export interface SheetData {
   name: string;
   rows: CellValue[][];
+  look?: SheetLook;
 }
 
 /**

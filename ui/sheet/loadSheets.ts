@@ -1,5 +1,8 @@
+import { SSF } from '@e965/xlsx';
 import { assembleSheets } from './assembleSheets';
 import type { SheetData } from './cellValue';
+import type { WorkbookLook } from './reading/sheetLook';
+import { readCellLooks } from './reading/stylesXml';
 import type { WorkbookCells } from './workbookCells';
 import { assertWorkbookUnpackSize } from './workbookLimits';
 import { copyInSlices, type WorkSlicer } from './workSlicer';
@@ -7,28 +10,44 @@ import { copyInSlices, type WorkSlicer } from './workSlicer';
 /** Reads the cells of an XLSX package from a copy it may keep; undefined when the codec is to read the file instead. */
 export type CellReader = (bytes: Uint8Array) => Promise<WorkbookCells | undefined>;
 
+/** A workbook as the view shows it: its sheets and the looks their cells refer to. */
+export interface LoadedWorkbook {
+  sheets: SheetData[];
+  look: WorkbookLook;
+}
+
 /**
  * The sheets to show for a file. XLSX packages are read by `readCells` (the workers) when it
  * takes them on; everything else, and every package it leaves, by the workbook codec. A sheet
- * without rows shows one empty cell; a failure shows the single sheet holding its text.
+ * without rows shows one empty cell. Rejects with the reader's error when the file cannot be read.
  */
+export async function loadWorkbook(buffer: ArrayBuffer, readCells: CellReader, slicer: WorkSlicer): Promise<LoadedWorkbook> {
+  const bytes = await copyInSlices(new Uint8Array(buffer), slicer);
+  assertWorkbookUnpackSize(bytes);
+  const cells = looksLikeZip(bytes) ? await readCells(bytes) : undefined;
+  const read = cells ? { sheets: await assembleSheets(cells, slicer), look: workbookLook(cells) } : await readWithCodec(buffer, slicer);
+  return { ...read, sheets: read.sheets.map((sheet) => (sheet.rows.length === 0 ? { ...sheet, rows: [['']] } : sheet)) };
+}
+
+/** The values alone, as the codec would give them (what the readers are compared on). */
 export async function loadSheets(buffer: ArrayBuffer, readCells: CellReader, slicer: WorkSlicer): Promise<SheetData[]> {
-  try {
-    const bytes = await copyInSlices(new Uint8Array(buffer), slicer);
-    assertWorkbookUnpackSize(bytes);
-    const cells = looksLikeZip(bytes) ? await readCells(bytes) : undefined;
-    const sheets = cells ? await assembleSheets(cells, slicer) : await readWithCodec(buffer, slicer);
-    return sheets.map((sheet) => (sheet.rows.length === 0 ? { name: sheet.name, rows: [['']] } : sheet));
-  } catch (error) {
-    return [{ name: 'Sheet1', rows: [[`解析失败：${error instanceof Error ? error.message : String(error)}`]] }];
-  }
+  const { sheets } = await loadWorkbook(buffer, readCells, slicer);
+  return sheets.map(({ name, rows }) => ({ name, rows }));
+}
+
+function workbookLook(cells: WorkbookCells): WorkbookLook {
+  const table = SSF.get_table() as Record<number, string>;
+  return {
+    date1904: cells.date1904 ?? false,
+    looks: cells.styles ? readCellLooks(cells.styles, cells.theme, (id) => table[id]) : [],
+  };
 }
 
 /** The codec reads in one step: "解析中…" is painted first. */
-async function readWithCodec(buffer: ArrayBuffer, slicer: WorkSlicer): Promise<SheetData[]> {
-  const { readWorkbook } = await import('./readWorkbook');
+async function readWithCodec(buffer: ArrayBuffer, slicer: WorkSlicer): Promise<LoadedWorkbook> {
+  const { readWorkbookWithLook } = await import('./readWorkbook');
   await slicer.beforeLongStep();
-  return readWorkbook(new Uint8Array(buffer.slice(0)));
+  return readWorkbookWithLook(new Uint8Array(buffer.slice(0)));
 }
 
 /** The codec's own test for a ZIP container. */

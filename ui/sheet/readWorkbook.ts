@@ -1,4 +1,7 @@
-import { read, utils, type WorkSheet } from '@e965/xlsx';
+import { read, SSF, utils, type ParsingOptions, type WorkBook, type WorkSheet } from '@e965/xlsx';
+import type { LoadedWorkbook } from './loadSheets';
+import { columnPixels, pointsToPixels } from './reading/sheetLayoutXml';
+import { keyOf, plainLayout, plainLook, type CellLook, type SheetLayout } from './reading/sheetLook';
 import type { CellRange } from './cellRange';
 import type { CellValue, SheetData } from './cellValue';
 import { positionBudget, shownRange } from './sheetExtent';
@@ -11,16 +14,87 @@ import { assertWorkbookUnpackSize } from './workbookLimits';
  * memory of reading large sheets.
  */
 const READ_OPTIONS = { dense: true, cellText: false, cellHTML: false, cellFormula: false } as const;
+/** For the view: formulas, number formats and the layout options as well. */
+const VIEW_OPTIONS = { dense: true, cellText: false, cellHTML: false, cellFormula: true, cellNF: true } as const;
+
+/** Error codes by the codec's numbers. */
+const ERRORS: Record<number, string> = { 0: '#NULL!', 7: '#DIV/0!', 15: '#VALUE!', 23: '#REF!', 29: '#NAME?', 36: '#NUM!', 42: '#N/A', 43: '#GETTING_DATA' };
 
 const MS_PER_DAY = 86_400_000;
 const SERIAL_EPOCH_UTC = Date.UTC(1899, 11, 30);
+
+/**
+ * Every sheet with its look: formulas, number formats (each distinct format one look), error
+ * codes, column widths, row heights, hidden rows and columns, merges, frozen panes.
+ */
+export function readWorkbookWithLook(bytes: Uint8Array): LoadedWorkbook {
+  assertWorkbookUnpackSize(bytes);
+  // Column widths and row heights of binary workbooks come with the style option, which in a
+  // package would also widen the used range over styled empty cells: packages go without it.
+  const zip = bytes[0] === 0x50 && bytes[1] === 0x4b;
+  const workbook = readRefusingLocked(bytes, zip ? VIEW_OPTIONS : { ...VIEW_OPTIONS, cellStyles: true });
+  const looks: CellLook[] = [{}];
+  const lookIds = new Map<string, number>();
+  const sheetLooks = workbook.SheetNames.map((name) => {
+    const ws = workbook.Sheets[name];
+    const range = ws ? shownRange(ws['!ref'], cellBounds(ws)) : undefined;
+    const look = plainLook(range ? { ...range.s } : undefined);
+    if (!ws) return look;
+    look.layout = layoutOf(ws);
+    if (!range) return look;
+    const width = range.e.c - range.s.c + 1;
+    let styles: Uint16Array | undefined;
+    ws['!data']?.forEach((row, r) => {
+      if (r < range.s.r || r > range.e.r) return;
+      row?.forEach((cell, c) => {
+        if (!cell || c < range.s.c || c > range.e.c) return;
+        if (cell.f) look.formulas.set(keyOf(r, c), cell.f);
+        if (cell.t === 'e') look.errors.set(keyOf(r, c), ERRORS[cell.v as number] ?? '#N/A');
+        const format = cell.z;
+        // The codec's conversion to rows reads some formats into the values: they are taken off first.
+        delete cell.z;
+        const z = typeof format === 'string' && format !== 'General' ? format : typeof format === 'number' ? String(SSF.get_table()[format] ?? '') : '';
+        if (!z) return;
+        let id = lookIds.get(z);
+        if (id === undefined) {
+          id = looks.push({ format: z }) - 1;
+          lookIds.set(z, id);
+        }
+        styles ??= new Uint16Array(width * (range.e.r - range.s.r + 1));
+        styles[(r - range.s.r) * width + (c - range.s.c)] = Math.min(id, 0xffff);
+      });
+    });
+    look.styles = styles;
+    return look;
+  });
+  const sheets = valuesOf(workbook).map((sheet, k) => ({ ...sheet, look: sheetLooks[k] }));
+  return { sheets, look: { date1904: Boolean(workbook.Workbook?.WBProps?.date1904), looks } };
+}
+
+function layoutOf(ws: WorkSheet): SheetLayout {
+  const layout = plainLayout();
+  ws['!cols']?.forEach((col, c) => {
+    if (!col) return;
+    const px = col.hidden ? 0 : col.wpx !== undefined ? Math.round(col.wpx) : col.width !== undefined ? columnPixels(col.width) : undefined;
+    if (px !== undefined && px !== layout.defaultWidth) layout.widths.set(c, px);
+  });
+  ws['!rows']?.forEach((row, r) => {
+    if (!row) return;
+    const px = row.hidden ? 0 : row.hpx !== undefined ? Math.round(row.hpx) : row.hpt !== undefined ? pointsToPixels(row.hpt) : undefined;
+    if (px !== undefined && px !== layout.defaultHeight) layout.heights.set(r, px);
+  });
+  layout.merges = (ws['!merges'] ?? []).map((m) => ({ s: { ...m.s }, e: { ...m.e } }));
+  return layout;
+}
 
 /** Reads every sheet of a workbook, in workbook order; throws with the codec's message when it refuses the bytes. */
 export function readWorkbook(bytes: Uint8Array): SheetData[] {
   // The codec unpacks a package whole: one that says it unpacks into more than it can hold is refused first.
   assertWorkbookUnpackSize(bytes);
-  // The codec writes into the options it is given: each read gets its own copy.
-  const workbook = readRefusingLocked(bytes);
+  return valuesOf(readRefusingLocked(bytes, READ_OPTIONS));
+}
+
+function valuesOf(workbook: WorkBook): SheetData[] {
   const take = positionBudget();
   return workbook.SheetNames.map((name) => {
     const sheet = workbook.Sheets[name];
@@ -32,9 +106,10 @@ export function readWorkbook(bytes: Uint8Array): SheetData[] {
 }
 
 /** The codec's read; its refusal of an encrypted workbook is told in the words the other views use. */
-function readRefusingLocked(bytes: Uint8Array) {
+function readRefusingLocked(bytes: Uint8Array, options: ParsingOptions) {
   try {
-    return read(bytes, { ...READ_OPTIONS });
+    // The codec writes into the options it is given: each read gets its own copy.
+    return read(bytes, { ...options });
   } catch (error) {
     if (error instanceof Error && error.message.startsWith('File is password-protected')) throw new Error('文件受密码保护，无法打开');
     throw error;
@@ -66,7 +141,7 @@ function rowsOf(sheet: WorkSheet, range: CellRange): CellValue[][] {
   const width = range.e.c - range.s.c + 1;
   const raw = utils.sheet_to_json<unknown[]>(sheet, { header: 1, defval: '', blankrows: true, range });
   return raw.map((row) => {
-    const cells = row.map(cellValueOf);
+    const cells = Array.from(row, cellValueOf);
     // Dense storage leaves a row without cells as an empty list; pad it to the range's width.
     while (cells.length < width) cells.push('');
     return cells;

@@ -29,7 +29,10 @@ export const CODEC_ONLY: CellReader = () => Promise.resolve(undefined);
 
 /** The sheets the view shows for these bytes. */
 export function sheetsFor(bytes: Uint8Array, reader: CellReader = OWN_READER): Promise<SheetData[]> {
-  return loadSheets(bufferOf(bytes), reader, UNSLICED);
+  // A refused file compares by its message, as one sheet holding it.
+  return loadSheets(bufferOf(bytes), reader, UNSLICED).catch((error: unknown) => [
+    { name: 'Sheet1', rows: [[`解析失败：${error instanceof Error ? error.message : String(error)}`]] },
+  ]);
 }
 
 /** Why the page's own reader leaves a package to the codec; undefined when it reads it. */
@@ -66,6 +69,8 @@ export interface PackageContent {
   /** Further parts by path, with their content types (undefined: none declared). */
   parts?: Record<string, { content: string | Uint8Array; type?: string }>;
   compression?: 'STORE' | 'DEFLATE';
+  /** Further relationships of the workbook (type after the relationships namespace, target), after the sheets'. */
+  workbookRelationships?: [type: string, target: string][];
 }
 
 /** An XLSX package built part by part, each part exactly as given. */
@@ -98,7 +103,10 @@ export async function xlsxPackage(content: PackageContent): Promise<Uint8Array> 
       (content.workbookPr ? `<workbookPr ${content.workbookPr}/>` : '') +
       `<sheets>${content.sheets.map((s, i) => `<sheet name="${escapeXml(s.name)}" sheetId="${i + 1}" r:id="rId${i + 1}"/>`).join('')}</sheets></workbook>`,
   );
-  zip.file('xl/_rels/workbook.xml.rels', relationships(content.sheets.map((_, i) => ['worksheet', `worksheets/sheet${i + 1}.xml`])));
+  zip.file(
+    'xl/_rels/workbook.xml.rels',
+    relationships([...content.sheets.map((_, i): [string, string] => ['worksheet', `worksheets/sheet${i + 1}.xml`]), ...(content.workbookRelationships ?? [])]),
+  );
   content.sheets.forEach((sheet, i) => {
     zip.file(`xl/worksheets/sheet${i + 1}.xml`, sheet.xml);
     if (sheet.rels) zip.file(`xl/worksheets/_rels/sheet${i + 1}.xml.rels`, sheet.rels);

@@ -1,4 +1,5 @@
 import type { CellRange } from './cellRange';
+import type { SheetLayout } from './reading/sheetLook';
 import type { WorkSlicer } from './workSlicer';
 
 /*
@@ -30,7 +31,28 @@ export interface SheetCells {
   rows: Int32Array;
   cols: Int32Array;
   kinds: Uint8Array;
+  /** Numbers, text ids and shared-string ids; for errors 1 + the code's place in ERROR_CODES (0: none known). */
   values: Float64Array;
+  /** Style index per stored cell. */
+  styles: Uint16Array;
+  /** Cells that hold no value but a style of their own (fills of empty cells). */
+  styledBlanks: StyledBlanks;
+  formulas: FormulaCells;
+  layout: SheetLayout;
+}
+
+export interface StyledBlanks {
+  rows: number[];
+  cols: number[];
+  styles: number[];
+}
+
+/** Formula cells: text as written (empty for a shared formula's other cells), shared group or -1. */
+export interface FormulaCells {
+  rows: number[];
+  cols: number[];
+  texts: string[];
+  shared: number[];
 }
 
 export interface TextTable {
@@ -53,6 +75,10 @@ export interface SharedTexts {
 export interface SheetsRead {
   sheets: SheetCells[];
   texts: TextTable;
+  /** The styles part, the theme and whether dates count from 1904. */
+  styles?: string;
+  theme?: string;
+  date1904?: boolean;
 }
 
 export interface WorkbookCells extends SheetsRead {
@@ -86,6 +112,6 @@ export async function cutTexts(tables: readonly TextTable[], slicer: WorkSlicer)
 /** Buffers to hand over with sheets rather than copy. */
 export function sheetBuffers(read: SheetsRead): ArrayBuffer[] {
   const buffers = tableBuffers(read.texts);
-  for (const s of read.sheets) buffers.push(...([s.rows.buffer, s.cols.buffer, s.kinds.buffer, s.values.buffer] as ArrayBuffer[]));
+  for (const s of read.sheets) buffers.push(...([s.rows.buffer, s.cols.buffer, s.kinds.buffer, s.values.buffer, s.styles.buffer] as ArrayBuffer[]));
   return buffers;
 }

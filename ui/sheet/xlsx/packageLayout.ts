@@ -12,6 +12,9 @@ export interface PackageLayout {
   sheets: SheetPart[];
   /** The shared-string part, when the content types name one that the package holds. */
   sharedStrings?: string;
+  /** The styles part and the workbook part. */
+  styles?: string;
+  workbook: string;
 }
 
 const CONTENT_TYPES_NAMESPACE = 'http://schemas.openxmlformats.org/package/2006/content-types';
@@ -104,7 +107,12 @@ export async function packageLayout(pkg: ZipPackage): Promise<PackageLayout> {
   const strings = declared.strings[0];
   if (strings && strings.endsWith('.bin')) unusual('binary shared strings');
   const stringsPath = strings ? stripFrontSlash(strings) : undefined;
-  return { sheets: parts, sharedStrings: stringsPath && pkg.has(stringsPath) ? stringsPath : undefined };
+  return {
+    sheets: parts,
+    sharedStrings: stringsPath && pkg.has(stringsPath) ? stringsPath : undefined,
+    styles: declared.styles[0] ? stripFrontSlash(declared.styles[0]) : undefined,
+    workbook: stripFrontSlash(workbook),
+  };
 }
 
 /** A small part as the codec holds it: one character per byte. */

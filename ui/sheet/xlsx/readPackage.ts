@@ -49,7 +49,11 @@ export async function readSheetParts(bytes: Uint8Array): Promise<SheetsRead> {
   const texts = new TextTableBuilder();
   const sheets = [];
   for (const part of layout.sheets) sheets.push(readSheetCells(part.name, await pkg.unpack(part.path), { texts }));
-  return { sheets, texts: texts.finish() };
+  const decoder = new TextDecoder();
+  const styles = layout.styles ? decoder.decode(await pkg.unpack(layout.styles)) : undefined;
+  const theme = pkg.has('xl/theme/theme1.xml') ? decoder.decode(await pkg.unpack('xl/theme/theme1.xml')) : undefined;
+  const workbookPr = /<(?:\w+:)?workbookPr\b[^>]*>/.exec(decoder.decode(await pkg.unpack(layout.workbook)))?.[0] ?? '';
+  return { sheets, texts: texts.finish(), styles, theme, date1904: /date1904="(1|true)"/.test(workbookPr) };
 }
 
 /** The two reads together; unusual when a cell names a shared string the table does not give as the codec would. */

@@ -1,10 +1,13 @@
 import { decodeDeclaredRange, encodeRange, joinRanges, type CellRange } from '../cellRange';
-import { CELL_BLANK, CELL_FALSE, CELL_NULL, CELL_NUMBER, CELL_SHARED, CELL_TEXT, CELL_TRUE, type SheetCells } from '../workbookCells';
+import { CELL_BLANK, CELL_FALSE, CELL_NULL, CELL_NUMBER, CELL_SHARED, CELL_TEXT, CELL_TRUE, type FormulaCells, type SheetCells, type StyledBlanks } from '../workbookCells';
 import { latin1, mayNeedUnescape, parseXmlTag, unescapeXml } from './codecText';
 import { stringItemText } from './stringItem';
 import type { TextTableBuilder } from './textTable';
 import { unusual } from './unusual';
 import { assertNotUtf16, utf8, utf8OfBinary } from './utf8';
+import { readSheetLayout, type RowMarks } from '../reading/sheetLayoutXml';
+import { ERROR_CODES } from '../reading/sheetLook';
+import { attributesOfTag, unescapeEntities } from '../reading/xmlBits';
 
 /** Texts of inline strings and formula results, shared by the sheets of one workbook. */
 export interface SheetContext {
@@ -62,7 +65,8 @@ export function readSheetCells(name: string, xml: Uint8Array, context: SheetCont
   // Drawings of notes change cells in the codec's reading; such sheets are left to it.
   if (/legacyDrawing r:id="/.test(tail)) unusual('a sheet with notes');
   addHyperlinkPlaceholders(tail, cells);
-  return cells.finish(name, ref);
+  const layout = readSheetLayout(latin1(xml, 0, data ? data.open : 0), tail, cells.marks);
+  return { ...cells.finish(name, ref), layout };
 }
 
 /** Where `<sheetData>` opens; undefined when the sheet has no (or an empty) cell data element. */
@@ -116,6 +120,11 @@ class SheetScanner {
   private r1 = -1;
   private t0 = -1;
   private t1 = -1;
+  private s0 = -1;
+  private s1 = -1;
+  private ht0 = -1;
+  private ht1 = -1;
+  private hidden = false;
   private closed = false;
 
   constructor(
@@ -146,7 +155,10 @@ class SheetScanner {
         unusual('an element other than a row');
       }
       i = this.attributes(i + 4, ROW);
+      const height = this.ht0 >= 0 ? Number(latin1(b, this.ht0, this.ht1)) : -1;
+      const hidden = this.hidden;
       if (this.closed) {
+        if (this.r0 >= 0 && (hidden || height >= 0)) this.cells.markRow(rowNumberOf(b, this.r0, this.r1) - 1, Number.isFinite(height) ? height : -1, hidden);
         trailingEmptyRow = true;
         trailingR0 = this.r0;
         trailingR1 = this.r1;
@@ -154,10 +166,15 @@ class SheetScanner {
       }
       trailingEmptyRow = false;
       this.startRow(this.r0, this.r1);
+      this.markRow(height, hidden);
       i = this.rowCells(i);
     }
     if (trailingEmptyRow) this.startRow(trailingR0, trailingR1);
     return i;
+  }
+
+  private markRow(height: number, hidden: boolean): void {
+    if (hidden || (height >= 0 && Number.isFinite(height))) this.cells.markRow(this.rowNumber - 1, Number.isFinite(height) ? height : -1, hidden);
   }
 
   private startRow(r0: number, r1: number): void {
@@ -190,6 +207,7 @@ class SheetScanner {
     const b = this.b;
     let i = this.attributes(start + 2, CELL);
     const { r0, r1, t0, t1 } = this;
+    const style = this.s0 >= 0 ? styleIndexOf(b, this.s0, this.s1) : 0;
     let row: number;
     let col: number;
     if (r0 >= 0) {
@@ -207,6 +225,7 @@ class SheetScanner {
     let is0 = -1;
     let is1 = -1;
     let values = 0;
+    let formula: { text: string; shared: number } | undefined;
     if (!this.closed) {
       for (;;) {
         i = skipSpace(b, i);
@@ -228,12 +247,19 @@ class SheetScanner {
           v1 = i;
           i += 4;
         } else if (c1 === 102 && isBoundary(b[i + 2])) {
-          // <f>: formulas are not read, only passed over
+          // <f>: kept for the formula bar (shared ones as their group and master)
+          const tagStart = i;
           i = this.attributes(i + 2, CHILD);
-          if (this.closed) continue;
-          i = textEnd(b, i);
-          if (b[i + 1] !== SLASH || b[i + 2] !== 102 || b[i + 3] !== GT) unusual('markup in a formula');
-          i += 4;
+          const attrs = attributesOfTag(latin1(b, tagStart + 2, i - 1));
+          let text = '';
+          if (!this.closed) {
+            const f0 = i;
+            i = textEnd(b, i);
+            if (b[i + 1] !== SLASH || b[i + 2] !== 102 || b[i + 3] !== GT) unusual('markup in a formula');
+            text = unescapeEntities(utf8(b, f0, i));
+            i += 4;
+          }
+          formula = { text, shared: attrs.t === 'shared' && attrs.si !== undefined ? Number(attrs.si) : -1 };
         } else if (c1 === 105 && b[i + 2] === 115 && isBoundary(b[i + 3])) {
           // <is>
           i = this.attributes(i + 3, CHILD);
@@ -251,7 +277,11 @@ class SheetScanner {
     if (values > 1) unusual('a cell with two values');
     // Without an address of its own, the codec takes the first r="…" anywhere in the cell for one.
     if (r0 < 0 && hasAddressLikeText(b, start, i)) unusual('address-like text in a cell without address');
+    const before = this.cells.size;
     this.store(row, col, t0, t1, v0, v1, is0, is1);
+    if (this.cells.size > before) this.cells.styleLast(style);
+    else if (style) this.cells.styleBlank(row, col, style);
+    if (formula) this.cells.formula(row, col, formula.text, formula.shared);
     return i;
   }
 
@@ -288,9 +318,11 @@ class SheetScanner {
       case TYPE_BOOLEAN:
         cells.push(row, col, hasValue && isTrue(b, v0, v1) ? CELL_TRUE : CELL_FALSE, 0);
         return;
-      case TYPE_ERROR:
-        cells.push(row, col, hasValue && valueText(b, v0, v1) === ERROR_SHOWN_EMPTY ? CELL_NULL : CELL_BLANK, 0);
+      case TYPE_ERROR: {
+        const code = hasValue ? valueText(b, v0, v1) : '';
+        cells.push(row, col, code === ERROR_SHOWN_EMPTY ? CELL_NULL : CELL_BLANK, ERROR_CODES.indexOf(code) + 1);
         return;
+      }
       default:
         // Dates written as ISO text and unknown types: converted or refused by the codec in ways of its own.
         unusual(`a cell of type ${latin1(b, t0, t1)}`);
@@ -326,7 +358,8 @@ class SheetScanner {
     const b = this.b;
     const n = b.length;
     let i = from;
-    this.r0 = this.t0 = -1;
+    this.r0 = this.t0 = this.s0 = this.ht0 = -1;
+    this.hidden = false;
     this.closed = false;
     for (;;) {
       let c = b[i];
@@ -373,11 +406,29 @@ class SheetScanner {
           if (this.t0 >= 0) unusual('a repeated attribute');
           this.t0 = valueStart;
           this.t1 = i;
-        } else if (letter !== 115) {
+        } else if (letter === 115) {
+          if (element === CELL) {
+            this.s0 = valueStart;
+            this.s1 = i;
+          }
+        } else {
           checkOtherName(b, nameStart, nameEnd, element);
+          if (element === ROW) this.rowAttribute(nameStart, nameEnd, valueStart, i);
         }
       }
       i++;
+    }
+  }
+
+  /** A row's height and hidden state, kept for the grid's layout. */
+  private rowAttribute(nameStart: number, nameEnd: number, valueStart: number, valueEnd: number): void {
+    const name = latin1(this.b, nameStart, nameEnd);
+    if (name === 'ht') {
+      this.ht0 = valueStart;
+      this.ht1 = valueEnd;
+    } else if (name === 'hidden') {
+      const v = latin1(this.b, valueStart, valueEnd);
+      this.hidden = v === '1' || v === 'true';
     }
   }
 }
@@ -414,6 +465,17 @@ function readsAs(b: Uint8Array, start: number, end: number, letter: number): boo
     }
   }
   return keyEnd - keyStart === 1 && (b[keyStart]! | 0x20) === letter;
+}
+
+/** A cell's style index; 0 (the plain style) when it is not a plain number. */
+function styleIndexOf(b: Uint8Array, start: number, end: number): number {
+  let n = 0;
+  for (let i = start; i < end; i++) {
+    const d = b[i]! - 48;
+    if (d < 0 || d > 9 || i - start > 5) return 0;
+    n = n * 10 + d;
+  }
+  return n > 0xffff ? 0 : n;
 }
 
 /** A row number: digits only, from 1 to the last row. */
@@ -610,7 +672,11 @@ class CellList {
   private cols: Int32Array;
   private kinds: Uint8Array;
   private values: Float64Array;
+  private styles: Uint16Array;
   private count = 0;
+  readonly blanks: StyledBlanks = { rows: [], cols: [], styles: [] };
+  readonly formulas: FormulaCells = { rows: [], cols: [], texts: [], shared: [] };
+  readonly marks: RowMarks = { rows: [], heights: [], hidden: [] };
   private held: CellRange | undefined;
   private sharedUsed = 0;
 
@@ -620,6 +686,35 @@ class CellList {
     this.cols = new Int32Array(size);
     this.kinds = new Uint8Array(size);
     this.values = new Float64Array(size);
+    this.styles = new Uint16Array(size);
+  }
+
+  get size(): number {
+    return this.count;
+  }
+
+  styleLast(style: number): void {
+    this.styles[this.count - 1] = style;
+  }
+
+  styleBlank(row: number, col: number, style: number): void {
+    this.blanks.rows.push(row);
+    this.blanks.cols.push(col);
+    this.blanks.styles.push(style);
+  }
+
+  formula(row: number, col: number, text: string, shared: number): void {
+    const f = this.formulas;
+    f.rows.push(row);
+    f.cols.push(col);
+    f.texts.push(text);
+    f.shared.push(shared);
+  }
+
+  markRow(row: number, height: number, hidden: boolean): void {
+    this.marks.rows.push(row);
+    this.marks.heights.push(height);
+    this.marks.hidden.push(hidden);
   }
 
   use(sharedIndex: number): void {
@@ -647,7 +742,7 @@ class CellList {
     this.held = joinRanges(this.held, range);
   }
 
-  finish(name: string, ref: string | undefined): SheetCells {
+  finish(name: string, ref: string | undefined): Omit<SheetCells, 'layout'> {
     const n = this.count;
     return {
       name,
@@ -659,6 +754,9 @@ class CellList {
       cols: this.cols.subarray(0, n),
       kinds: this.kinds.subarray(0, n),
       values: this.values.subarray(0, n),
+      styles: this.styles.subarray(0, n),
+      styledBlanks: this.blanks,
+      formulas: this.formulas,
     };
   }
 
@@ -677,5 +775,8 @@ class CellList {
     const values = new Float64Array(size);
     values.set(this.values);
     this.values = values;
+    const styles = new Uint16Array(size);
+    styles.set(this.styles);
+    this.styles = styles;
   }
 }

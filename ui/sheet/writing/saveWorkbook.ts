@@ -1,0 +1,50 @@
+import type { OpenedFile } from '../../frame/fileIntake';
+import { saveAndTell } from '../../frame/saving';
+import type { CellValue } from '../cellValue';
+import { loadWorkbook, type LoadedWorkbook } from '../loadSheets';
+import { addressOfKey } from '../reading/sheetLook';
+import { readCellsInWorkers } from '../readInWorker';
+import { SheetAccess } from '../view/sheetAccess';
+import { UNSLICED } from '../workSlicer';
+import type { CellEdit } from './editSheetXml';
+import { saveXlsAsXlsx, xlsxName } from './saveXlsAsXlsx';
+import { saveXlsxInPlace } from './saveXlsxInPlace';
+
+/**
+ * Saves the edits: an XLSX package in place under its own name, anything else (.xls) as an XLSX
+ * package named `<name>.xlsx`. The bytes are read back by the view's own readers, and every
+ * edited cell must read back as typed, before they are offered. Resolves true once saved.
+ */
+export async function saveWorkbook(file: OpenedFile, book: LoadedWorkbook, edits: readonly ReadonlyMap<number, CellValue>[]): Promise<boolean> {
+  const original = new Uint8Array(file.buffer.slice(0));
+  const cellEdits: CellEdit[][] = edits.map((sheet) =>
+    [...sheet.entries()].map(([key, value]) => ({ ...addressOfKey(key), value })).sort((a, b) => a.r - b.r || a.c - b.c),
+  );
+  const zip = original[0] === 0x50 && original[1] === 0x4b;
+  let bytes: Uint8Array;
+  try {
+    bytes = zip ? await saveXlsxInPlace(original, cellEdits) : saveXlsAsXlsx(original, cellEdits);
+  } catch (error) {
+    const { showNotice } = await import('../../frame/notices');
+    showNotice(`保存失败：${error instanceof Error ? error.message : String(error)}`, { tone: 'error' });
+    return false;
+  }
+  const name = zip ? file.name : xlsxName(file.name);
+  return saveAndTell(name, bytes, (saved) => readsBack(saved, book, cellEdits));
+}
+
+/** The saved bytes read by the view's readers: the same sheets, each edited cell holding its value. */
+export async function readsBack(saved: Uint8Array, book: LoadedWorkbook, edits: readonly (readonly CellEdit[])[]): Promise<void> {
+  const controller = new AbortController();
+  const copy = saved.slice();
+  const again = await loadWorkbook(copy.buffer as ArrayBuffer, (bytes) => readCellsInWorkers(bytes, controller.signal, UNSLICED), UNSLICED);
+  if (again.sheets.length !== book.sheets.length) throw new Error('sheet count differs');
+  again.sheets.forEach((sheet, k) => {
+    const access = new SheetAccess(sheet, again.look, new Map());
+    for (const edit of edits[k] ?? []) {
+      const v = access.valueAt(edit.r, edit.c);
+      const expected = edit.value === null ? '' : edit.value;
+      if (!(v === expected || (expected === '' && v === null))) throw new Error(`${sheet.name}: cell ${edit.r},${edit.c} reads back as ${String(v)}`);
+    }
+  });
+}

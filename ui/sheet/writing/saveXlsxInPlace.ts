@@ -1,0 +1,42 @@
+import { OoxmlPackage } from '../../ooxml';
+import type { CellAddress } from '../cellRange';
+import { calcChainWithout, withFullCalcOnLoad, workbookSheets } from './editWorkbookXml';
+import { editSheetXml, type CellEdit } from './editSheetXml';
+
+const CALC_CHAIN = /\/relationships\/calcChain$/;
+
+/**
+ * The opened package with the edits written in: the edited sheets' parts (only the edited
+ * cells), the calculation chain without the replaced formulas, the workbook marked for a full
+ * recalculation. Every other entry is written back byte for byte.
+ */
+export async function saveXlsxInPlace(original: Uint8Array, edits: readonly (readonly CellEdit[])[]): Promise<Uint8Array> {
+  const pkg = await OoxmlPackage.open(original);
+  const workbookPath = (await pkg.mainDocumentPath()) ?? 'xl/workbook.xml';
+  const workbookXml = await pkg.text(workbookPath);
+  const sheets = workbookSheets(workbookXml);
+  const removed = new Map<string, CellAddress[]>();
+  let any = false;
+  for (let k = 0; k < sheets.length; k++) {
+    const sheetEdits = edits[k];
+    if (!sheetEdits || sheetEdits.length === 0) continue;
+    const path = await pkg.relatedPath(workbookPath, sheets[k]!.rid);
+    if (!path || !pkg.has(path)) throw new Error(`找不到工作表「${sheets[k]!.name}」的部件`);
+    const edited = editSheetXml(await pkg.text(path), sheetEdits);
+    pkg.replace(path, edited.xml);
+    if (edited.formulasRemoved.length) removed.set(sheets[k]!.sheetId, edited.formulasRemoved);
+    any = true;
+  }
+  if (!any) return original;
+  if (removed.size) {
+    const chain = (await pkg.relationships(workbookPath)).find((rel) => CALC_CHAIN.test(rel.type) && rel.path && pkg.has(rel.path));
+    if (chain?.path) {
+      const kept = calcChainWithout(await pkg.text(chain.path), removed);
+      // An empty chain goes with its relationship and content type (the package drops both with the part).
+      if (kept === undefined) pkg.remove(chain.path);
+      else pkg.replace(chain.path, kept);
+    }
+  }
+  pkg.replace(workbookPath, withFullCalcOnLoad(workbookXml));
+  return pkg.save();
+}
