@@ -30,7 +30,7 @@ async function readerBundle() {
   await writeFile(
     entry,
     `import JSZip from 'jszip';
-import { readPresentation } from ${JSON.stringify(path.join(root, 'ui', 'slides', 'readPresentation.ts'))};
+import { readPresentation } from ${JSON.stringify(path.join(root, 'ui', 'slides', 'reading', 'readPresentation.ts'))};
 window.qlReadDeck = async (url) => {
   const bytes = await (await fetch(url)).arrayBuffer();
   const t0 = performance.now();

@@ -1,7 +1,7 @@
 // Where a slide's parts go, in points (the scene's user unit). Pure functions of the slide record,
 // so that the drawing component only turns their results into SVG elements.
-import { isTrimmedSpace } from '../frame/trimText';
-import type { CellStyle, ShapeBox, Slide, SlideShape, TextAlign, TextAnchor } from './model';
+import { isTrimmedSpace } from '../../frame/trimText';
+import type { CellStyle, ShapeBox, Slide, SlideShape, TextAlign, TextAnchor } from '../model';
 import { fitText, LINE_HEIGHT } from './textLayout';
 
 export const EMU_PER_POINT = 12700;

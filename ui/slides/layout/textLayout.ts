@@ -1,21 +1,10 @@
-import { trimText } from '../frame/trimText';
+import { trimText } from '../../frame/trimText';
+import { clustersOf, fillLines, isCjk, type Cluster, type StyledChar } from './lineBreaking';
 
 /** Line height as a multiple of the font size. */
 export const LINE_HEIGHT = 1.25;
 
-/** Characters that may not begin a line (closing punctuation, small kana, units). */
-export const NO_LINE_START: ReadonlySet<string> = new Set([
-  '）', '」', '』', '】', '》', '〉', '、', '。', '，', '．', '！', '？', '：', '；',
-  '…', '·', 'ー', '々',
-  'ぁ', 'ぃ', 'ぅ', 'ぇ', 'ぉ', 'っ', 'ゃ', 'ゅ', 'ょ', 'ゎ',
-  '%', '‰', '℃',
-  ')', ']', '}', '>', ',', '.', '!', '?', ';', ':',
-]);
-
-/** Characters that may not end a line (opening brackets). */
-export const NO_LINE_END: ReadonlySet<string> = new Set([
-  '（', '「', '『', '【', '《', '〈', '(', '[', '{', '<',
-]);
+export { NO_LINE_END, NO_LINE_START } from './lineBreaking';
 
 export interface FitResult {
   lines: string[];
@@ -23,7 +12,7 @@ export interface FitResult {
   size: number;
 }
 
-const FONT_FAMILY = '"PingFang SC","Microsoft YaHei",sans-serif';
+export const FONT_FAMILY = '"PingFang SC","Microsoft YaHei",sans-serif';
 const CSS_PX_TO_PT = 0.75;
 const WIDTH_CACHE_LIMIT = 30000;
 const SHRINK_STEP = 0.92;
@@ -52,11 +41,11 @@ function estimateWidth(text: string, size: number): number {
 
 let contextFont = '';
 
-function rawWidth(text: string, size: number, bold: boolean): number {
+function rawWidth(text: string, size: number, bold: boolean, family: string, italic: boolean): number {
   const ctx = measuringContext();
   if (!ctx) return estimateWidth(text, size);
   // Assigning a font makes the canvas parse it again: only do so when it changes.
-  const font = `${bold ? 'bold ' : ''}${size}pt ${FONT_FAMILY}`;
+  const font = `${italic ? 'italic ' : ''}${bold ? 'bold ' : ''}${size}pt ${family}`;
   if (font !== contextFont) {
     ctx.font = font;
     contextFont = font;
@@ -65,14 +54,70 @@ function rawWidth(text: string, size: number, bold: boolean): number {
 }
 
 /** Width in points; sizes that agree to two decimals share cached widths. */
-export function measureTextWidth(text: string, size: number, bold: boolean): number {
-  const key = `${bold ? 'b' : 'n'}|${size.toFixed(2)}|${text}`;
+export function measureTextWidth(text: string, size: number, bold: boolean, family = FONT_FAMILY, italic = false): number {
+  const key = `${bold ? 'b' : 'n'}${italic ? 'i' : ''}|${size.toFixed(2)}|${family}|${text}`;
   const cached = widthCache.get(key);
   if (cached !== undefined) return cached;
-  const width = rawWidth(text, size, bold);
+  const width = rawWidth(text, size, bold, family, italic);
   if (widthCache.size > WIDTH_CACHE_LIMIT) widthCache.clear();
   widthCache.set(key, width);
   return width;
+}
+
+export interface FontMetrics {
+  /** Above and below the baseline, as fractions of the size. */
+  ascent: number;
+  descent: number;
+}
+
+const metricsCache = new Map<string, FontMetrics>();
+const ESTIMATED_METRICS: FontMetrics = { ascent: 0.95, descent: 0.25 };
+
+/** The first available font's ascent and descent for a family list (Latin, or CJK sample text). */
+export function fontMetrics(family: string, cjk: boolean): FontMetrics {
+  const key = `${cjk ? 'c' : 'l'}|${family}`;
+  const known = metricsCache.get(key);
+  if (known) return known;
+  const ctx = measuringContext();
+  let metrics = ESTIMATED_METRICS;
+  if (ctx) {
+    ctx.font = `100px ${family}`;
+    contextFont = '';
+    const m = ctx.measureText(cjk ? '中' : 'Hg');
+    if (m.fontBoundingBoxAscent > 0) metrics = { ascent: m.fontBoundingBoxAscent / 100, descent: m.fontBoundingBoxDescent / 100 };
+  }
+  metricsCache.set(key, metrics);
+  return metrics;
+}
+
+/** Groups characters into unbreakable clusters measured with `measure` (a run of one style at a time). */
+export function measuredClusters(chars: readonly StyledChar[], measure: (text: string, run: number) => number): Cluster[] {
+  return clustersOf(chars).map((group) => {
+    let width = 0;
+    let visible = 0;
+    let piece = '';
+    let pieceRun = group[0].run;
+    let trailing = group.length;
+    while (trailing > 0 && /\s/u.test(group[trailing - 1].c)) trailing--;
+    const flush = () => {
+      if (piece) width += measure(piece, pieceRun);
+      piece = '';
+    };
+    for (let i = 0; i < group.length; i++) {
+      if (i === trailing) {
+        flush();
+        visible = width;
+      }
+      if (group[i].run !== pieceRun) {
+        flush();
+        pieceRun = group[i].run;
+      }
+      piece += group[i].c;
+    }
+    flush();
+    if (trailing === group.length) visible = width;
+    return { chars: group, width, visible };
+  });
 }
 
 function wrapParagraph(paragraph: string, maxWidth: number, size: number, bold: boolean, out: string[]): void {
@@ -80,36 +125,15 @@ function wrapParagraph(paragraph: string, maxWidth: number, size: number, bold: 
     out.push('');
     return;
   }
-  let line = '';
-  let count = 0;
-  let last = '';
-  let width = 0;
-  for (const c of paragraph) {
-    const w = measureTextWidth(c, size, bold);
-    if (count > 0 && width + w > maxWidth) {
-      // Carry one character over when the break would start a line with closing punctuation
-      // or end one with an opening bracket; the carried line is not examined again.
-      if (count > 1 && (NO_LINE_START.has(c) || NO_LINE_END.has(last))) {
-        out.push(line.slice(0, line.length - last.length));
-        line = last + c;
-        count = 2;
-      } else {
-        out.push(line);
-        line = c;
-        count = 1;
-      }
-      width = measureTextWidth(line, size, bold);
-    } else {
-      line += c;
-      count++;
-      width += w;
-    }
-    last = c;
-  }
-  out.push(line);
+  const chars = Array.from(paragraph, (c) => ({ c, run: 0 }));
+  const measure = (text: string) => measureTextWidth(text, size, bold);
+  const lines = fillLines(measuredClusters(chars, measure), () => maxWidth, (ch) => measure(ch.c));
+  for (const line of lines) out.push(line.map((ch) => ch.c).join(''));
 }
 
-/** Breaks between any two characters, paragraph by paragraph, under the CJK line-start and line-end rules. */
+export { isCjk };
+
+/** Breaks paragraph by paragraph: Latin between words, CJK between characters under the line-start and line-end rules. */
 export function wrapText(text: string, maxWidth: number, size: number, bold: boolean): string[] {
   const lines: string[] = [];
   for (const paragraph of text.split('\n')) wrapParagraph(paragraph, maxWidth, size, bold, lines);

@@ -1,5 +1,5 @@
-import type { CellStyle, SlideTable } from './model';
-import { trimText } from '../frame/trimText';
+import type { CellStyle, SlideTable } from '../model';
+import { trimText } from '../../frame/trimText';
 import { firstElement, localElements, parseXmlOrNull } from './xml';
 
 export interface ChartSeries {

@@ -1,5 +1,5 @@
-import { trimText } from '../frame/trimText';
-import { DRAWINGML_NS } from './model';
+import { trimText } from '../../frame/trimText';
+import { DRAWINGML_NS } from '../model';
 import { parseXmlOrNull } from './xml';
 
 /** A diagram data part's DrawingML texts, white space collapsed, empties and immediate repeats dropped. */

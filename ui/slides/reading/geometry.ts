@@ -1,4 +1,4 @@
-import type { ShapeBox } from './model';
+import type { ShapeBox } from '../model';
 import { firstElement, numberAttr } from './xml';
 
 /** Maps a group's child coordinates into the coordinates of the slide. */

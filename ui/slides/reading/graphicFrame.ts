@@ -1,7 +1,11 @@
 import type JSZip from 'jszip';
-import type { CellStyle, ShapeBox, SlideShape, SlideTable } from './model';
+import type { CellStyle, ShapeBox, SlideShape, SlideTable } from '../model';
 import { readColor } from './colors';
 import { readChart, chartToTable } from './chart';
+import { readChartModel } from './chartModel';
+import { partRelationships, sharedPart } from './pptxContext';
+import { walkShapeTree } from './shapeTree';
+import { discardedTexts } from './slideTexts';
 import { readDiagramText } from './diagram';
 import { readFill } from './fills';
 import type { GroupTransform } from './geometry';
@@ -68,6 +72,26 @@ async function linkedPartText(zip: JSZip, element: Element | null, attribute: st
   return target === undefined ? null : readEntryText(zip, target);
 }
 
+/**
+ * A diagram drawn from the shapes its drawing part holds (the data part names that part through
+ * the slide's relationships); false when it has none.
+ */
+async function readDiagramDrawing(scope: ShapeTreeScope, dataText: string, box: ShapeBox, t: GroupTransform): Promise<boolean> {
+  const relId = /<[\w:]*dataModelExt\b[^>]*\brelId="([^"]+)"/.exec(dataText)?.[1];
+  const drawingPath = relId ? scope.byId.get(relId) : undefined;
+  if (!drawingPath) return false;
+  const drawing = await sharedPart(scope.ctx, drawingPath);
+  const tree = firstElement(drawing, 'spTree');
+  if (!tree) return false;
+  const { byId } = await partRelationships(scope.ctx, drawingPath);
+  const inner = { ...scope, byId, texts: discardedTexts(), skipPlaceholders: false };
+  // The drawing's shapes are placed relative to the frame.
+  const frameTransform = { dx: box.x, dy: box.y, sx: t.sx, sy: t.sy };
+  const before = scope.shapes.length;
+  await walkShapeTree(inner, tree, frameTransform);
+  return scope.shapes.length > before;
+}
+
 /** A table, a chart as a table of its cached values, diagram text as a list, or a labelled box. */
 export async function readGraphicFrame(scope: ShapeTreeScope, frame: Element, t: GroupTransform): Promise<void> {
   const ph = firstElement(frame, 'ph');
@@ -83,6 +107,11 @@ export async function readGraphicFrame(scope: ShapeTreeScope, frame: Element, t:
   }
 
   const chartText = await linkedPartText(scope.ctx.zip, firstElement(frame, 'chart'), 'r:id', scope.byId);
+  const chartModel = chartText === null ? null : readChartModel(scope.ctx, chartText);
+  if (chartModel) {
+    scope.shapes.push(frameShape(box, { lines: [], color: DEFAULT_TEXT_COLOR, fontSize: 1200, align: 'left', chart: chartModel }));
+    return;
+  }
   const chart = chartText === null ? null : readChart(chartText);
   if (chart) {
     const table = chartToTable(chart);
@@ -91,6 +120,7 @@ export async function readGraphicFrame(scope: ShapeTreeScope, frame: Element, t:
   }
 
   const diagramText = await linkedPartText(scope.ctx.zip, firstElement(frame, 'relIds'), 'r:dm', scope.byId);
+  if (diagramText !== null && (await readDiagramDrawing(scope, diagramText, box, t))) return;
   const lines = diagramText === null ? [] : readDiagramText(diagramText);
   if (lines.length > 0) {
     scope.shapes.push(frameShape(box, { lines, color: DEFAULT_TEXT_COLOR, fontSize: 1200, align: 'left' }));

@@ -1,4 +1,4 @@
-import type { SlideShape } from './model';
+import type { SlideShape } from '../model';
 import { IDENTITY_TRANSFORM } from './geometry';
 import { partRelationships, sharedPart, type PptxContext } from './pptxContext';
 import { shapeTreeOf, walkShapeTree } from './shapeTree';
@@ -22,7 +22,16 @@ export async function readInheritedShapes(ctx: PptxContext, path: string, depth:
   if (depth === 0 && master) for (const shape of await readInheritedShapes(ctx, master, 1)) shapes.push(shape);
   const tree = shapeTreeOf(doc);
   if (tree) {
-    const scope = { ctx, byId, placeholders: new Map(), shapes, texts: discardedTexts(), skipPlaceholders: true };
+    const scope = {
+      ctx,
+      byId,
+      placeholders: new Map(),
+      shapes,
+      texts: discardedTexts(),
+      skipPlaceholders: true,
+      layoutPath: depth === 0 ? path : '',
+      masterPath: depth === 0 ? (master ?? '') : path,
+    };
     await walkShapeTree(scope, tree, IDENTITY_TRANSFORM);
   }
   ctx.shapeCache.set(path, shapes);

@@ -1,7 +1,7 @@
 // A legacy presentation as text-only slides: its lines are cut to a fixed length and set in one
 // block with a half-inch margin, never measured, so a long slide overflows its box.
-import type { PptContent } from '../frame/engineReaders';
-import type { Slide, SlideShape } from './model';
+import type { PptContent } from '../../frame/engineReaders';
+import type { Slide, SlideShape } from '../model';
 
 /** Longest piece of a line, in UTF-16 code units (the platform's string length). */
 export const LEGACY_PIECE_LENGTH = 46;

@@ -1,4 +1,4 @@
-import type { ShapeBox } from './model';
+import type { ShapeBox } from '../model';
 import { IDENTITY_TRANSFORM, transformedBox } from './geometry';
 import { partRelationships, sharedPart, type PptxContext } from './pptxContext';
 import { firstElement, localElements } from './xml';
@@ -44,4 +44,49 @@ export async function readPlaceholderBoxes(ctx: PptxContext, path: string, isLay
     if (box) boxes.set(key, box);
   }
   return boxes;
+}
+
+/** A part's placeholder shapes (`sp` with a `ph`), in document order, with their type and idx. */
+export interface PlaceholderShape {
+  type: string;
+  idx: string;
+  sp: Element;
+}
+
+const shapeLists = new WeakMap<Document, PlaceholderShape[]>();
+
+export function placeholderShapes(doc: Document): PlaceholderShape[] {
+  let list = shapeLists.get(doc);
+  if (list) return list;
+  list = [];
+  for (const sp of localElements(doc, 'sp')) {
+    const ph = firstElement(firstElement(sp, 'nvSpPr'), 'ph');
+    if (ph) list.push({ type: ph.getAttribute('type') ?? 'body', idx: ph.getAttribute('idx') ?? '', sp });
+  }
+  shapeLists.set(doc, list);
+  return list;
+}
+
+/** The type a master holds for a placeholder type: masters keep title, body and the footer kinds. */
+export function masterType(type: string): string {
+  if (type === 'ctrTitle') return 'title';
+  if (type === 'title' || type === 'dt' || type === 'ftr' || type === 'sldNum' || type === 'hdr') return type;
+  return 'body';
+}
+
+/** The layout placeholder a slide's placeholder follows: same idx first, else same type. */
+export function matchLayoutPlaceholder(shapes: readonly PlaceholderShape[], type: string, idx: string): Element | null {
+  if (idx) {
+    const byIdx = shapes.find((s) => s.idx === idx);
+    if (byIdx) return byIdx.sp;
+  }
+  const byType = shapes.find((s) => s.type === type) ?? (type === 'ctrTitle' ? shapes.find((s) => s.type === 'title') : undefined);
+  if (byType) return byType.sp;
+  return null;
+}
+
+/** The master placeholder a layout's (or slide's) placeholder follows: by its type's master kind. */
+export function matchMasterPlaceholder(shapes: readonly PlaceholderShape[], type: string): Element | null {
+  const kind = masterType(type);
+  return shapes.find((s) => s.type === kind)?.sp ?? null;
 }

@@ -1,7 +1,18 @@
 import type JSZip from 'jszip';
-import type { ShapeBox, SlideShape } from './model';
+import type { ShapeBox, SlideShape } from '../model';
 import { readPartXml } from './packageParts';
 import { readRelationships, type Relationships } from './relationships';
+
+/** What a master's theme lends: colours, fonts and the format scheme's fill and line lists. */
+export interface ThemeInfo {
+  clrMap: Map<string, string>;
+  colors: Map<string, string>;
+  major: { latin: string; ea: string };
+  minor: { latin: string; ea: string };
+  fillStyles: Element[];
+  bgFillStyles: Element[];
+  lineStyles: Element[];
+}
 
 /** One reading of a package; its caches live only while the reading runs. */
 export interface PptxContext {
@@ -21,6 +32,14 @@ export interface PptxContext {
   /** Layouts, masters and themes are consulted by every slide: parsed once per part. */
   partCache: Map<string, Promise<Document | null>>;
   relsCache: Map<string, Promise<Relationships>>;
+  /** Master part → its theme. */
+  themes: Map<string, ThemeInfo>;
+  /** The theme of the slide being read. */
+  theme: ThemeInfo | null;
+  /** The presentation part, for its default text style. */
+  presentation: Document | null;
+  /** Number of the slide being read, from 1; 0 while none is. */
+  slideNumber: number;
 }
 
 export function createContext(zip: JSZip, W: number, H: number): PptxContext {
@@ -35,6 +54,10 @@ export function createContext(zip: JSZip, W: number, H: number): PptxContext {
     H,
     partCache: new Map(),
     relsCache: new Map(),
+    themes: new Map(),
+    theme: null,
+    presentation: null,
+    slideNumber: 0,
   };
 }
 

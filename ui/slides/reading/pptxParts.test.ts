@@ -4,7 +4,7 @@ import { readBackground, readFill } from './fills';
 import { readMediaDataUrl } from './media';
 import { createContext, type PptxContext } from './pptxContext';
 import { readRelationships, resolveTarget } from './relationships';
-import { NAMESPACES, packageOf, rels } from './testPackages';
+import { NAMESPACES, packageOf, rels } from '../testPackages';
 import { parseXml } from './xml';
 
 const PNG = new Uint8Array([0x89, 0x50, 0x4e, 0x47]);
@@ -94,23 +94,29 @@ async function themedContext(): Promise<PptxContext> {
 }
 
 describe('colours', () => {
-  it('loads the colour map and scheme once, from the first master', async () => {
+  it('loads each master\'s colour map and scheme once, and reads colours against the current one', async () => {
     const ctx = await themedContext();
     expect(Object.fromEntries(ctx.themeMap!)).toEqual({ dk1: '000000', lt1: 'FEFEFE', accent1: '4472C4' });
     expect(ctx.clrMap!.get('tx1')).toBe('dk1');
+    const first = ctx.theme;
     await loadThemeColors(ctx, 'ppt/slideMasters/other.xml');
-    expect(ctx.themeMap!.get('lt1')).toBe('FEFEFE');
+    expect(ctx.themeMap!.get('lt1')).toBeUndefined();
+    await loadThemeColors(ctx, 'ppt/slideMasters/slideMaster1.xml');
+    expect(ctx.theme).toBe(first);
   });
 
   it.each([
     ['<a:srgbClr val="ff0000"/>', '#FF0000', '#FF0000'],
     ['<a:sysClr val="windowText" lastClr="000000"/>', '#000000', '#000000'],
     ['<a:schemeClr val="tx1"/>', '#000000', '#1A2233'],
-    ['<a:schemeClr val="bg1"><a:lumMod val="50000"/></a:schemeClr>', '#FEFEFE', '#FFFFFF'],
+    ['<a:schemeClr val="bg1"><a:lumMod val="50000"/></a:schemeClr>', '#7F7F7F', '#808080'],
+    ['<a:schemeClr val="accent1"><a:lumMod val="60000"/><a:lumOff val="40000"/></a:schemeClr>', '#8FAADC', null],
+    ['<a:srgbClr val="000000"><a:tint val="50000"/></a:srgbClr>', '#808080', '#808080'],
+    ['<a:srgbClr val="FFFFFF"><a:shade val="50000"/><a:alpha val="20000"/></a:srgbClr>', '#808080', '#808080'],
     ['<a:schemeClr val="accent1"/>', '#4472C4', null],
     ['<a:schemeClr val="constructor"/>', null, null],
     ['<a:srgbClr val=""/><a:schemeClr val="accent1"/>', '#4472C4', null],
-    ['<a:prstClr val="red"/>', null, null],
+    ['<a:prstClr val="red"/>', '#FF0000', '#FF0000'],
     ['', null, null],
   ])('%s gives %s with the theme and %s without', async (inner, themed, plain) => {
     const fill = element(`<a:solidFill>${inner}</a:solidFill>`);

@@ -1,8 +1,8 @@
 import JSZip from 'jszip';
 import { describe, expect, it, vi } from 'vitest';
-import type { SlideShape } from './model';
+import type { SlideShape } from '../model';
 import { readPresentation } from './readPresentation';
-import { deck, graphicFrame, NAMESPACES, packageOf, para, pic, rels, slidePart, sp, xfrm } from './testPackages';
+import { deck, graphicFrame, NAMESPACES, packageOf, para, pic, rels, slidePart, sp, xfrm } from '../testPackages';
 
 const PNG = new Uint8Array([0x89, 0x50, 0x4e, 0x47]);
 const PNG_URL = 'data:image/png;base64,iVBORw==';
@@ -90,9 +90,8 @@ describe('shapes', () => {
       pic('rImg', xfrm(100, 100, 300, 400)) +
       '</p:grpSp>';
     const slide = await onlySlide(group, { 'ppt/media/image1.png': PNG }, ['rImg', 'image', '../media/image1.png']);
-    expect(slide.shapes).toEqual([
-      { x: 1200, y: 1200, cx: 600, cy: 800, isPic: true, lines: [''], color: '#1A2233', fontSize: 1800, bold: false, align: 'left', anchor: 'ctr', img: PNG_URL, fill: null, rounded: false },
-    ]);
+    expect(slide.shapes).toHaveLength(1);
+    expect(slide.shapes[0]).toMatchObject({ x: 1200, y: 1200, cx: 600, cy: 800, isPic: true, img: PNG_URL, fill: null });
   });
 
   it('composes nested group transforms and leaves a group without child extents unscaled', async () => {
@@ -106,47 +105,33 @@ describe('shapes', () => {
     expect(slide.shapes.map(boxOf)).toEqual([[136, 136, 6, 6], [1, 2, 3, 4]]);
   });
 
-  it('takes one text style from the paragraphs\' first runs', async () => {
+  it('keeps each run\'s own properties and each paragraph\'s alignment', async () => {
     const paragraphs =
-      para([['一', '<a:rPr sz="2400" b="1"><a:solidFill><a:srgbClr val="ff0000"/></a:solidFill></a:rPr>'], ['二', '<a:rPr sz="1000"/>']], '<a:pPr algn="ctr"/>') +
-      para([['三', '<a:rPr sz="2000" b="0"/>']], '<a:pPr algn="l"/>') +
+      para([['一', '<a:rPr sz="2400" b="1"><a:solidFill><a:srgbClr val="ff0000"/></a:solidFill></a:rPr>'], ['二', '<a:rPr sz="1000" i="1"/>']], '<a:pPr algn="ctr"/>') +
+      para([['三', '<a:rPr sz="2000" b="0" u="sng"/>']], '<a:pPr algn="r"/>') +
       para([]) +
       para([['四', '<a:rPr><a:solidFill><a:schemeClr val="accent6"/></a:solidFill></a:rPr>']]);
     const [shape] = (await onlySlide(sp({ box: BIG, paragraphs }))).shapes;
-    expect(shape).toMatchObject({ lines: ['一二', '三', '', '四'], fontSize: 2000, bold: true, color: '#FF0000', align: 'center', anchor: 'ctr' });
+    const runs = shape.body!.paragraphs.map((p) => p.runs.map((r) => [r.text, r.style.size, r.style.bold, r.style.italic, r.style.underline, r.style.color]));
+    expect(runs).toEqual([
+      [['一', 2400, true, false, false, '#FF0000'], ['二', 1000, false, true, false, '#000000']],
+      [['三', 2000, false, false, true, '#000000']],
+      [],
+      [['四', 1800, false, false, false, '#000000']],
+    ]);
+    expect(shape.body!.paragraphs.map((p) => p.align)).toEqual(['center', 'right', 'left', 'left']);
+    // The old single-style fields still describe the first run, for readers of the plain record.
+    expect(shape).toMatchObject({ lines: ['一二', '三', '', '四'], fontSize: 2400, bold: true, color: '#FF0000', align: 'center' });
   });
 
   it.each([
-    ['fontScale 62500 scales the default size', '<a:bodyPr><a:normAutofit fontScale="62500"/></a:bodyPr>', { fontSize: 1125 }],
-    ['normAutofit without a scale keeps it', '<a:bodyPr anchor="b"><a:normAutofit/></a:bodyPr>', { fontSize: 1800, anchor: 'b' }],
-    ['an unknown anchor keeps the default', '<a:bodyPr anchor="just"/>', { anchor: 'ctr' }],
+    ['fontScale and spacing reduction are kept', '<a:bodyPr><a:normAutofit fontScale="62500" lnSpcReduction="20000"/></a:bodyPr>', { fontScale: 0.625, spacingReduction: 0.2, shrinkToFit: true, anchor: 't' }],
+    ['normAutofit without a scale shrinks when drawn', '<a:bodyPr anchor="b"><a:normAutofit/></a:bodyPr>', { fontScale: 1, shrinkToFit: true, anchor: 'b' }],
+    ['an unknown anchor is the top', '<a:bodyPr anchor="just"/>', { anchor: 't', shrinkToFit: false }],
+    ['insets, columns and vertical text', '<a:bodyPr lIns="0" tIns="12700" numCol="2" spcCol="91440" vert="eaVert" wrap="none"/>', { insets: { l: 0, t: 12700, r: 91440, b: 45720 }, columns: 2, columnGap: 91440, vertical: 'eaVert', wrap: false }],
   ])('%s', async (_name, bodyPr, expected) => {
     const [shape] = (await onlySlide(sp({ box: BIG, bodyPr, paragraphs: para(['字']) }))).shapes;
-    expect(shape).toMatchObject(expected);
-  });
-
-  it('fits text inside the insets, and leaves unwrapped text whole', async () => {
-    // 54 pt wide: three 18 pt CJK characters without insets, two inside the default 14.4 pt.
-    const box = xfrm(0, 0, 12700 * 54, 9144000);
-    const tree =
-      sp({ box, bodyPr: '<a:bodyPr lIns="0" rIns="0"/>', paragraphs: para(['一二三四']) }) +
-      sp({ box, paragraphs: para(['一二三四']) }) +
-      sp({ box: xfrm(0, 0, 12700 * 54, 0), bodyPr: '<a:bodyPr wrap="none"/>', paragraphs: para(['一二三四']) }) +
-      // Narrower than two characters: the line still holds two.
-      sp({ box: xfrm(0, 0, 12700, 9144000), paragraphs: para(['一二三四']) });
-    expect((await onlySlide(tree)).shapes.map((s) => [s.lines, s.fontSize])).toEqual([
-      [['一二三', '四'], 1800],
-      [['一二', '三四'], 1800],
-      [['一二三四'], 1800],
-      [['一二', '三四'], 1800],
-    ]);
-  });
-
-  it('shrinks overflowing text and stores the fitted size in hundredths', async () => {
-    const box = xfrm(0, 0, 12700 * 40, 12700 * 30);
-    const [shape] = (await onlySlide(sp({ box, bodyPr: '<a:bodyPr lIns="0" rIns="0" tIns="0" bIns="0"/>', paragraphs: para(['一二三四五']) }))).shapes;
-    // 40 pt wide: 2 per line at 18 pt (3 lines, 67.5 pt high), shrinking until 11.86 pt: 3 per line, 2 lines.
-    expect(shape).toMatchObject({ lines: ['一二三', '四五'], fontSize: 1186 });
+    expect(shape.body).toMatchObject(expected);
   });
 
   it('reads fills and rounding of shapes and keeps texts of shapes without a box', async () => {
@@ -205,7 +190,7 @@ describe('graphic frames', () => {
   const unsupported = { lines: [], color: '#8a6d1a', fontSize: 1400, align: 'center', placeholder: '图表 / SmartArt 等复杂对象暂不支持预览' };
 
   it.each([
-    ['a chart with values becomes a table', chartRef, chartPart('<c:pt idx="0"><c:v>5</c:v></c:pt>'), '', { fontSize: 1200, align: 'left', lines: [], table: { colW: [100, 100], rowHs: [], rows: [['类别', '系列1'], ['1', '5']] } }],
+    ['a chart with values is drawn from them', chartRef, chartPart('<c:pt idx="0"><c:v>5</c:v></c:pt>'), '', { fontSize: 1200, align: 'left', lines: [], chart: { kind: 'bar', categories: ['1'], series: [{ name: '系列1', values: [5] }] } }],
     ['a chart without values falls to the diagram text', chartRef + diagramRef, chartPart(''), dataPart, { fontSize: 1200, color: '#1A2233', lines: ['步骤一', '步骤二'] }],
     ['a missing chart part gives the labelled box', chartRef, null, '', unsupported],
     ['anything else gives the labelled box', '<a:unknown/>', '', '', unsupported],
@@ -303,8 +288,8 @@ describe('texts and the elements they came from', () => {
       sp({ box: BIG, paragraphs: `<a:p><a:fld id="f" type="slidenum"><a:t>7</a:t></a:fld></a:p>` }) +
       sp({ ph: 'type="ftr"', paragraphs: para(['页脚']) });
     const slide = await onlySlide(tree);
-    expect(slide.runs).toEqual(['甲', '设', 'x', '7', '页脚']);
-    // DrawingML t elements in document order: 甲 0, 替代 1, 设 2, 无框表 3, 7 4, 页脚 5.
-    expect(slide.runSources).toEqual([0, 2, -1, 4, 5]);
+    expect(slide.runs).toEqual(['甲', '替代', '设', 'x', '7', '页脚']);
+    // DrawingML t elements in document order: 甲 0, 替代 1 (the only choice, drawn), 设 2, 无框表 3, 7 4, 页脚 5.
+    expect(slide.runSources).toEqual([0, 1, 2, -1, 4, 5]);
   });
 });

@@ -1,5 +1,5 @@
 import type JSZip from 'jszip';
-import type { Slide } from './model';
+import type { Slide } from '../model';
 import { readPartXml } from './packageParts';
 import { createContext } from './pptxContext';
 import { readSlide } from './readSlide';
@@ -24,8 +24,12 @@ export async function readPresentation(zip: JSZip): Promise<{ slidePaths: string
   const presentation = await readPartXml(zip, 'ppt/presentation.xml');
   const size = firstElement(presentation, 'sldSz');
   const ctx = createContext(zip, numberAttr(size, 'cx', DEFAULT_WIDTH), numberAttr(size, 'cy', DEFAULT_HEIGHT));
+  ctx.presentation = presentation;
   const slidePaths = listSlidePaths(zip);
   const slides: Slide[] = [];
-  for (const path of slidePaths) slides.push(await readSlide(ctx, path));
+  for (const path of slidePaths) {
+    ctx.slideNumber = slides.length + 1;
+    slides.push(await readSlide(ctx, path));
+  }
   return { slidePaths, slides };
 }

@@ -1,4 +1,4 @@
-import type { Slide } from './model';
+import type { Slide } from '../model';
 import { loadThemeColors } from './colors';
 import { backgroundOf, readBackground, type SlideBackground } from './fills';
 import { IDENTITY_TRANSFORM } from './geometry';
@@ -9,6 +9,7 @@ import { partRelationships, type PptxContext } from './pptxContext';
 import { readRelationships } from './relationships';
 import { shapeTreeOf, walkShapeTree } from './shapeTree';
 import { slideTexts } from './slideTexts';
+import { firstElement, localElements } from './xml';
 
 /** The first background found on the slide, its layout, then its master. */
 async function firstBackground(
@@ -24,6 +25,18 @@ async function firstBackground(
     (master && (await readBackground(ctx, master))) ||
     null
   );
+}
+
+/** The paragraphs of a notes slide's body placeholder; empty when it has none with text. */
+export function notesText(doc: Document | null): string[] {
+  if (!doc) return [];
+  for (const sp of localElements(doc, 'sp')) {
+    if (firstElement(sp, 'ph')?.getAttribute('type') !== 'body') continue;
+    const paragraphs = Array.from(localElements(sp, 'p'), (p) => Array.from(localElements(p, 't'), (t) => t.textContent ?? '').join(''));
+    while (paragraphs.length > 0 && paragraphs[paragraphs.length - 1].trim() === '') paragraphs.pop();
+    return paragraphs.some((p) => p.trim() !== '') ? paragraphs : [];
+  }
+  return [];
 }
 
 /** One slide part: background, inherited shapes, its own shapes and the texts they hold. */
@@ -46,7 +59,14 @@ export async function readSlide(ctx: PptxContext, path: string): Promise<Slide> 
   const texts = slideTexts(doc);
   const tree = doc && shapeTreeOf(doc);
   if (tree) {
-    await walkShapeTree({ ctx, byId, placeholders, shapes, texts, skipPlaceholders: false }, tree, IDENTITY_TRANSFORM);
+    await walkShapeTree({ ctx, byId, placeholders, shapes, texts, skipPlaceholders: false, layoutPath: layout, masterPath: master }, tree, IDENTITY_TRANSFORM);
   }
-  return { W: ctx.W, H: ctx.H, bgColor, bgImg, shapes, runs: texts.runs, runSources: texts.runSources };
+  const slide: Slide = { W: ctx.W, H: ctx.H, bgColor, bgImg, shapes, runs: texts.runs, runSources: texts.runSources };
+  const notesPath = byType.get('notesSlide');
+  if (notesPath) {
+    const notes = notesText(await readPartXml(ctx.zip, notesPath));
+    if (notes.length > 0) slide.notes = notes;
+  }
+  if (doc?.documentElement.getAttribute('show') === '0') slide.hidden = true;
+  return slide;
 }

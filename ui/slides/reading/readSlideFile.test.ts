@@ -1,7 +1,7 @@
 import JSZip from 'jszip';
 import { describe, expect, it, vi } from 'vitest';
-import type { PptContent } from '../frame/engineReaders';
-import type { Slide } from './model';
+import type { PptContent } from '../../frame/engineReaders';
+import type { Slide } from '../model';
 import { readSlideFile, type SlideReaders } from './readSlideFile';
 
 const OLE2 = [0xd0, 0xcf, 0x11, 0xe0, 0xa1, 0xb1, 0x1a, 0xe1];
@@ -16,7 +16,7 @@ function readers(overrides: Partial<SlideReaders> = {}): SlideReaders {
   };
 }
 
-const packageBytes = async () => (await new JSZip().file('a.xml', '<a/>').generateAsync({ type: 'uint8array' })).slice().buffer;
+const packageBytes = async (name = 'ppt/presentation.xml') => (await new JSZip().file(name, '<a/>').generateAsync({ type: 'uint8array' })).slice().buffer;
 const bytes = (...values: number[]) => new Uint8Array(values).buffer;
 
 describe('reading a presentation by its content', () => {
@@ -38,21 +38,22 @@ describe('reading a presentation by its content', () => {
     });
     const content = await readSlideFile(await packageBytes(), r, () => events.push('opened'));
     expect(events).toEqual(['opened', 'read']);
-    expect(content).toEqual({ slides: [SLIDE], slidePaths: ['ppt/slides/slide1.xml'], legacy: false });
+    expect(content).toEqual({ slides: [SLIDE], slidePaths: ['ppt/slides/slide1.xml'], legacy: false, error: null });
   });
 
   it.each([
-    ['a legacy file the reader refuses', bytes(...OLE2), { readLegacy: async () => Promise.reject(new Error('不是演示文稿')) }, '解析失败：不是演示文稿'],
-    ['a package whose slides cannot be read', 'package', { readPackage: async () => Promise.reject(new Error('条目损坏')) }, '解析失败：条目损坏'],
-    ['bytes that are not a package', bytes(1, 2, 3, 4, 5), {}, '解析失败：'],
-  ] as const)('turns %s into the failure slide', async (_name, input, overrides, message) => {
-    const content = await readSlideFile(input === 'package' ? await packageBytes() : input, readers(overrides), vi.fn());
-    expect(content.legacy).toBe(false);
+    ['a legacy file the reader refuses', bytes(...OLE2), { readLegacy: async () => Promise.reject(new Error('不是演示文稿')) }, '不是演示文稿'],
+    ['a package whose slides cannot be read', 'package', { readPackage: async () => Promise.reject(new Error('条目损坏')) }, '条目损坏'],
+    ['a package without a presentation', 'other', {}, '缺少 ppt/presentation.xml'],
+    ['bytes that are not a package', bytes(1, 2, 3, 4, 5), {}, ''],
+    ['an empty file', bytes(), {}, ''],
+  ] as const)('turns %s into a failure without slides', async (_name, input, overrides, message) => {
+    const source = input === 'package' ? await packageBytes() : input === 'other' ? await packageBytes('word/document.xml') : input;
+    const content = await readSlideFile(source, readers(overrides), vi.fn());
+    expect(content.slides).toEqual([]);
     expect(content.slidePaths).toEqual([]);
-    expect(content.slides).toHaveLength(1);
-    expect(content.slides[0]).toMatchObject({ W: 12192000, H: 6858000, bgColor: '#fff', bgImg: '', shapes: [] });
-    expect(content.slides[0].runs).toHaveLength(1);
-    expect(content.slides[0].runs[0].startsWith(message)).toBe(true);
+    expect(content.error).toBeInstanceOf(Error);
+    expect((content.error as Error).message).toContain(message);
   });
 
   it('hands the legacy reader a copy of the bytes', async () => {

@@ -1,13 +1,14 @@
 // Reads a presentation by its content: compound-file bytes are a legacy presentation read as
-// text, anything else is opened as a package. Every failure becomes one slide saying why.
+// text, anything else is opened as a package. A failure comes back as its reason, with no slides.
 import JSZip from 'jszip';
-import type { PptContent } from '../frame/engineReaders';
-import { isCompoundFile } from '../frame/fileIntake';
-import { assertUnpackedSizeWithinLimit } from '../frame/packageSize';
+import type { PptContent } from '../../frame/engineReaders';
+import { isCompoundFile } from '../../frame/fileIntake';
+import { assertUnpackedSizeWithinLimit } from '../../frame/packageSize';
 import { legacySlides } from './legacySlides';
-import type { Slide } from './model';
+import type { Slide } from '../model';
 
-export const FAILURE_PREFIX = '解析失败：';
+/** A ZIP package without the presentation part is some other kind of file. */
+export const NOT_A_PRESENTATION = '文件中没有演示文稿内容（缺少 ppt/presentation.xml）';
 
 export interface SlideReaders {
   /** The PowerPoint 97-2003 reader; may wait for its engine to start. */
@@ -20,15 +21,8 @@ export interface SlideFileContent {
   /** The part each slide was read from, in the order of `slides`; empty unless read from a package. */
   slidePaths: string[];
   legacy: boolean;
-}
-
-/** A blank white 16:9 slide whose only text is the failure message, read from no part. */
-export function failureSlide(message: string): Slide {
-  return { W: 12192000, H: 6858000, bgColor: '#fff', bgImg: '', shapes: [], runs: [FAILURE_PREFIX + message], runSources: [-1] };
-}
-
-function messageOf(error: unknown): string {
-  return error instanceof Error ? error.message : String(error);
+  /** Why the file could not be read; null when it was. A failed reading has no slides. */
+  error: unknown;
 }
 
 /**
@@ -42,14 +36,15 @@ export async function readSlideFile(
 ): Promise<SlideFileContent> {
   try {
     if (isCompoundFile(buffer)) {
-      return { slides: legacySlides(await readers.readLegacy(buffer.slice(0))), slidePaths: [], legacy: true };
+      return { slides: legacySlides(await readers.readLegacy(buffer.slice(0))), slidePaths: [], legacy: true, error: null };
     }
     assertUnpackedSizeWithinLimit(buffer);
     const zip = await JSZip.loadAsync(new Uint8Array(buffer.slice(0)));
+    if (!zip.file('ppt/presentation.xml')) throw new Error(NOT_A_PRESENTATION);
     onArchive(zip);
     const { slides, slidePaths } = await readers.readPackage(zip);
-    return { slides, slidePaths, legacy: false };
+    return { slides, slidePaths, legacy: false, error: null };
   } catch (error) {
-    return { slides: [failureSlide(messageOf(error))], slidePaths: [], legacy: false };
+    return { slides: [], slidePaths: [], legacy: false, error };
   }
 }

@@ -2,7 +2,7 @@ import JSZip from 'jszip';
 import PptxGenJS from 'pptxgenjs';
 import { describe, expect, it } from 'vitest';
 import { readPresentation } from './readPresentation';
-import { fixtureBytes } from './testPackages';
+import { fixtureBytes } from '../testPackages';
 
 const PNG_8X8 =
   'iVBORw0KGgoAAAANSUhEUgAAAAgAAAAIAQMAAAD+wSzIAAAABlBMVEXooz3///9qCMMIAAAAC0lEQVQI12NgQAUAABAAAaHFIcEAAAAASUVORK5CYII=';
@@ -24,8 +24,8 @@ describe('a deck written by LibreOffice', () => {
       [false, '#729FCF', '要点一：读取幻灯片|要点二：保留版式'],
       [false, '#FFCC00', '圆角强调'],
       [true, null, ''],
-      // The slide-number field is drawn as nothing, yet its text is listed for replacement.
-      [false, null, '第  页'],
+      // The slide-number field shows the slide's number, yet its stored text is listed for replacement.
+      [false, null, '第 1 页'],
     ]);
     expect(cover.shapes[3]).toMatchObject({ rounded: true, bold: true, color: '#C00000', align: 'center', anchor: 't', fontSize: 2800 });
     expect(cover.shapes[4].img).toMatch(/^data:image\/png;base64,iVBOR/);
@@ -63,9 +63,9 @@ describe('a deck written by pptxgenjs', () => {
     expect(picture).toMatchObject({ isPic: true, img: `data:image/png;base64,${PNG_8X8}` });
     expect(slides[0].runs).toEqual(['季度报告', '地区', '销量', '华东', '120']);
 
-    expect(slides[1].shapes.map((s) => s.table?.rows)).toEqual([
-      [['销售', '', ''], ['类别', 'Sales', 'Cost'], ['Q1', '1', '3'], ['Q2', '2', '4.5']],
-      [['类别', 'Units'], ['Q1', '7'], ['Q2', '8']],
+    expect(slides[1].shapes.map((s) => [s.chart?.kind, s.chart?.title, s.chart?.categories, s.chart?.series.map((x) => [x.name, x.values])])).toEqual([
+      ['bar', '销售', ['Q1', 'Q2'], [['Sales', [1, 2]], ['Cost', [3, 4.5]]]],
+      ['bar', '', ['Q1', 'Q2'], [['Units', [7, 8]]]],
     ]);
   });
 });

@@ -1,4 +1,4 @@
-import type { ShapeBox, SlideShape } from './model';
+import type { ShapeBox, SlideShape } from '../model';
 import type { PptxContext } from './pptxContext';
 import type { SlideTexts } from './slideTexts';
 import { transformedBox, type GroupTransform } from './geometry';
@@ -14,6 +14,9 @@ export interface ShapeTreeScope {
   texts: SlideTexts;
   /** Set for layouts and masters, whose placeholders only lend their geometry. */
   skipPlaceholders: boolean;
+  /** The layout and master the part follows ("" when none, or when the part is one itself). */
+  layoutPath: string;
+  masterPath: string;
 }
 
 /** The element's own box, else (placeholders only) the inherited box for its key, untransformed. */

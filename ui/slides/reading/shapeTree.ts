@@ -9,8 +9,16 @@ export async function walkShapeTree(scope: ShapeTreeScope, container: Element, t
   for (const child of container.children) {
     switch (child.localName) {
       case 'sp':
+      case 'cxnSp':
         await readShape(scope, child, t, false);
         break;
+      case 'AlternateContent': {
+        // The fallback is what every reader can draw; without one, the first choice.
+        const fallback = Array.from(child.children).find((c) => c.localName === 'Fallback');
+        const choice = fallback ?? Array.from(child.children).find((c) => c.localName === 'Choice');
+        if (choice) await walkShapeTree(scope, choice, t);
+        break;
+      }
       case 'pic':
         await readShape(scope, child, t, true);
         break;

@@ -1,4 +1,4 @@
-import { readPpt, startEngine } from '../frame/engine';
+import { readPpt, startEngine } from '../../frame/engine';
 import type { SlideReaders } from './readSlideFile';
 import { readPresentation } from './readPresentation';
 

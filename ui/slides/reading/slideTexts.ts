@@ -1,4 +1,4 @@
-import { DRAWINGML_NS } from './model';
+import { DRAWINGML_NS } from '../model';
 import { localElements } from './xml';
 
 /** A slide's replaceable texts and, for each, the DrawingML `t` element of the slide part it came from. */

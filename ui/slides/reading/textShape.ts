@@ -1,11 +1,12 @@
-import type { SlideShape, TextAlign, TextAnchor } from './model';
+import type { SlideShape, TextAlign, TextAnchor } from '../model';
 import type { PptxContext } from './pptxContext';
 import { readColor } from './colors';
-import { blipDataUrl, readFill } from './fills';
+import { inheritanceOf } from './styleChain';
+import { paintOf, readGeometry, readShapePaint, readStroke, readTransformExtras, type ShapePaint } from './shapeStyle';
+import { readTextBody } from './textBody';
 import type { GroupTransform } from './geometry';
 import { shapeBox, type ShapeTreeScope } from './shapeScope';
 import { collectTexts } from './slideTexts';
-import { fitText, LINE_HEIGHT } from './textLayout';
 import { firstElement, localElements, optionalNumber } from './xml';
 
 export const EMU_PER_POINT = 12700;
@@ -93,51 +94,65 @@ function readTextStyle(ctx: PptxContext, txBody: Element | null): TextStyle {
   return style;
 }
 
-/** A text shape (`sp`) or a picture (`pic`): its texts go to the slide's list even when it has no box. */
+/** Each `t` below the container mapped to its place in the slide's editable texts, once they are collected. */
+function runIndexOf(scope: ShapeTreeScope, container: Element, first: number): Map<Element, number> {
+  const index = new Map<Element, number>();
+  if (scope.texts.sourceIndex === null) return index;
+  const elements = localElements(container, 't');
+  for (let i = 0; i < elements.length; i++) index.set(elements[i], first + i);
+  return index;
+}
+
+/** A text shape (`sp`, `cxnSp`) or a picture (`pic`): its texts go to the slide's list even when it has no box. */
 export async function readShape(scope: ShapeTreeScope, element: Element, t: GroupTransform, isPic: boolean): Promise<void> {
   const ph = firstElement(element, 'ph');
   if (scope.skipPlaceholders && ph) return;
   const spPr = firstElement(element, 'spPr');
-  const box = shapeBox(scope, firstElement(spPr, 'xfrm'), ph, t);
+  const xfrm = firstElement(spPr, 'xfrm');
+  const box = shapeBox(scope, xfrm, ph, t);
 
   const txBody = firstElement(element, 'txBody');
-  const style = readTextStyle(scope.ctx, txBody);
+  const firstRun = scope.texts.runs.length;
   if (txBody) collectTexts(scope.texts, txBody);
-
-  let img = '';
-  let fill: string | null = null;
-  let rounded = false;
-  if (isPic) {
-    img = (await blipDataUrl(scope.ctx, firstElement(element, 'blip'), scope.byId)) ?? '';
-  } else if (spPr) {
-    const shapeFill = await readFill(scope.ctx, spPr, scope.byId);
-    fill = shapeFill.fill;
-    img = shapeFill.img ?? '';
-    rounded = firstElement(spPr, 'prstGeom')?.getAttribute('prst') === 'roundRect';
-  }
   if (!box) return;
 
-  const pt = style.size / 100;
-  const fitted = fitText(
-    style.paragraphs.join('\n'),
-    Math.max(2 * pt, (box.cx - style.horizontalInsets) / EMU_PER_POINT),
-    Math.max(LINE_HEIGHT * pt, (box.cy - style.verticalInsets) / EMU_PER_POINT),
-    pt,
-    style.bold,
-    !style.wrap,
-  );
+  const { chain, shapes } = await inheritanceOf(scope, element, ph);
+  const body = txBody ? readTextBody(scope.ctx, txBody, chain, runIndexOf(scope, txBody, firstRun)) : undefined;
+  const style = readTextStyle(scope.ctx, txBody);
+
+  let paint: ShapePaint;
+  if (isPic) {
+    const blipFill = firstElement(element, 'blipFill');
+    paint = blipFill ? await paintOf(scope.ctx, blipFill, scope.byId, null) : { fill: null, fillAlpha: 1, gradient: null, img: null, crop: null };
+  } else {
+    paint = await readShapePaint(scope.ctx, shapes, scope.byId);
+  }
+  const geometry = readGeometry(shapes);
+  const stroke = readStroke(scope.ctx, shapes);
+  const extras = readTransformExtras(xfrm);
+  const firstStyle = body?.paragraphs.find((p) => p.runs.length > 0)?.runs[0]?.style;
+
   const shape: SlideShape = {
     ...box,
     isPic,
-    lines: fitted.lines,
-    color: style.color,
-    fontSize: roundHalfUp(fitted.size * 100),
-    bold: style.bold,
-    align: style.align,
-    anchor: style.anchor,
-    img,
-    fill,
-    rounded,
+    lines: body ? body.paragraphs.map((p) => p.runs.map((r) => r.text).join('')) : style.paragraphs,
+    color: firstStyle?.color ?? style.color,
+    fontSize: roundHalfUp((firstStyle?.size ?? style.size) * (body?.fontScale ?? 1)),
+    bold: firstStyle?.bold ?? style.bold,
+    align: body?.paragraphs[0] ? (body.paragraphs[0].align === 'justify' ? 'left' : body.paragraphs[0].align) : style.align,
+    anchor: body?.anchor ?? style.anchor,
+    img: paint.img ?? '',
+    fill: paint.fill,
+    rounded: geometry?.preset === 'roundRect',
   };
+  if (body && body.paragraphs.some((p) => p.runs.some((r) => r.text !== ''))) shape.body = body;
+  if (geometry) shape.geometry = geometry;
+  if (paint.gradient) shape.gradient = paint.gradient;
+  if (paint.fillAlpha < 1) shape.fillAlpha = paint.fillAlpha;
+  if (paint.crop) shape.crop = paint.crop;
+  if (stroke) shape.stroke = stroke;
+  if (extras.rotation) shape.rotation = extras.rotation;
+  if (extras.flipH) shape.flipH = true;
+  if (extras.flipV) shape.flipV = true;
   scope.shapes.push(shape);
 }

@@ -1,7 +1,7 @@
 import { renderToStaticMarkup } from 'react-dom/server';
 import { describe, expect, it } from 'vitest';
-import type { CellStyle, Slide, SlideShape, SlideTable } from './model';
-import { alignedX, cornerRadius, layoutTable, shapeBaseline, viewBoxOf } from './sceneGeometry';
+import type { CellStyle, Slide, SlideShape, SlideTable } from '../model';
+import { alignedX, cornerRadius, layoutTable, shapeBaseline, viewBoxOf } from '../layout/sceneGeometry';
 import { SlideScene } from './SlideScene';
 
 // Geometry is given in points and turned into EMU, as a slide record holds it.
@@ -29,6 +29,8 @@ function draw(shapes: SlideShape[], fields: Partial<Slide> = {}): SVGSVGElement 
 }
 
 const names = (parent: Element) => [...parent.children].map((e) => e.localName);
+/** The drawing of shape `i`: each shape is drawn inside a group that names its index. */
+const drawing = (svg: Element, i = 0) => svg.children[i].children[0];
 
 describe('slide geometry', () => {
   it.each([
@@ -149,14 +151,14 @@ describe('SlideScene', () => {
 
   it('draws a picture as one stretched image and nothing else', () => {
     const svg = draw([shape({ isPic: true, img: 'data:image/png;base64,P==', lines: ['甲'], fill: '#000000' }, [1, 2, 3, 4])]);
-    expect(svg.innerHTML).toBe('<image x="1" y="2" width="3" height="4" href="data:image/png;base64,P==" preserveAspectRatio="none"></image>');
+    expect(svg.children[0].innerHTML).toBe('<image x="1" y="2" width="3" height="4" href="data:image/png;base64,P==" preserveAspectRatio="none"></image>');
   });
 
   it('draws a text shape as fill, picture fill, then text, one tspan per line, empty lines as a space', () => {
     const svg = draw([
       shape({ fill: '#ABCDEF', rounded: true, img: 'data:image/png;base64,F==', bold: true, lines: ['一', '', '三'] }, [20, 100, 200, 100]),
     ]);
-    const group = svg.children[0];
+    const group = drawing(svg);
     expect(names(group)).toEqual(['rect', 'image', 'text']);
     expect(group.children[0].getAttribute('rx')).toBe('6');
     expect(group.children[1].getAttribute('preserveAspectRatio')).toBe('none');
@@ -178,17 +180,17 @@ describe('SlideScene', () => {
     const svg = draw([
       shape({ table: table([['甲', ''], ['', '乙']], {}, [[{ fill: '#EEEEEE' }, { img: 'data:image/png;base64,C==' }]]) }, [0, 0, 200, 100]),
     ]);
-    expect(names(svg.children[0])).toEqual(['rect', 'rect', 'line', 'line', 'text', 'image', 'text', 'text']);
+    expect(names(drawing(svg))).toEqual(['rect', 'rect', 'line', 'line', 'text', 'image', 'text', 'text']);
     const grid = svg.querySelectorAll('g > rect')[1];
     expect(['fill', 'stroke', 'stroke-opacity', 'stroke-width'].map((a) => grid.getAttribute(a))).toEqual(['none', '#808080', '0.55', '1']);
   });
 
   it('draws a table without rows as its outer rectangle alone', () => {
-    expect(names(draw([shape({ table: table([]) })]).children[0])).toEqual(['rect']);
+    expect(names(drawing(draw([shape({ table: table([]) })])))).toEqual(['rect']);
   });
 
   it('draws an unsupported object as a dashed box with its label centred', () => {
-    const group = draw([shape({ placeholder: '[图表]', fontSize: 2000 }, [0, 0, 100, 50])]).children[0];
+    const group = drawing(draw([shape({ placeholder: '[图表]', fontSize: 2000 }, [0, 0, 100, 50])]));
     expect(names(group)).toEqual(['rect', 'text']);
     expect(['rx', 'stroke', 'stroke-dasharray'].map((a) => group.children[0].getAttribute(a))).toEqual(['6', '#d9a300', '8 6']);
     expect(['x', 'y', 'text-anchor'].map((a) => group.children[1].getAttribute(a))).toEqual(['50', '32', 'middle']);

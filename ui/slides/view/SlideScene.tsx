@@ -1,5 +1,8 @@
-import type { ReactElement } from 'react';
-import type { Slide, SlideShape } from './model';
+import { useId, type CSSProperties, type ReactElement } from 'react';
+import { ChartDrawing } from './ChartDrawing';
+import { RichShape } from './RichShape';
+import { markRects, type TextMark } from '../layout/markRects';
+import type { Slide, SlideShape } from '../model';
 import {
   alignedX,
   cornerRadius,
@@ -11,8 +14,8 @@ import {
   svgAnchorOf,
   viewBoxOf,
   type Rect,
-} from './sceneGeometry';
-import { LINE_HEIGHT } from './textLayout';
+} from '../layout/sceneGeometry';
+import { LINE_HEIGHT } from '../layout/textLayout';
 
 const GRID = { stroke: '#808080', strokeOpacity: 0.55, strokeWidth: 1 } as const;
 const UNSUPPORTED_BOX = {
@@ -121,26 +124,86 @@ function TextShape({ shape }: { shape: SlideShape }) {
   );
 }
 
-function ShapeDrawing({ shape }: { shape: SlideShape }) {
-  if (shape.isPic) return stretchedImage(rectOf(shape), shape.img);
+/** Drawn as authored: shapes read with their text body, outline or paint beyond a plain box. */
+function isRich(shape: SlideShape): boolean {
+  return (
+    shape.body !== undefined ||
+    shape.geometry !== undefined ||
+    shape.stroke !== undefined ||
+    shape.gradient !== undefined ||
+    shape.crop !== undefined ||
+    shape.rotation !== undefined ||
+    shape.flipH === true ||
+    shape.flipV === true
+  );
+}
+
+interface DrawingProps {
+  shape: SlideShape;
+  runs: readonly string[];
+  id: string;
+  hideText: boolean;
+}
+
+function ShapeDrawing({ shape, runs, id, hideText }: DrawingProps) {
+  if (shape.chart) return <ChartDrawing shape={shape} />;
   if (shape.table) return <TableShape shape={shape} />;
   if (shape.placeholder !== undefined) return <UnsupportedShape shape={shape} label={shape.placeholder} />;
+  if (isRich(shape)) return <RichShape shape={shape} runs={runs} id={id} hideText={hideText} />;
+  if (shape.isPic) return stretchedImage(rectOf(shape), shape.img);
   return <TextShape shape={shape} />;
+}
+
+export interface SlideSceneProps {
+  slide: Slide;
+  /** Index of the shape whose text an editor covers: its text is not drawn. */
+  editing?: number;
+  /** Index of the selected shape, outlined. */
+  selected?: number;
+  /** A find hit marked on the slide. */
+  mark?: TextMark | null;
+  /** Prefix of the ids gradients and markers take, unique per scene on the page. */
+  idPrefix?: string;
+  style?: CSSProperties;
 }
 
 /**
  * One slide as one SVG, a pure function of its record: shapes draw from their finished lines, and
  * only table cells are fitted here, on every draw. Nothing is clipped.
  */
-export function SlideScene({ slide }: { slide: Slide }) {
+export function SlideScene({ slide, editing, selected, mark, idPrefix, style }: SlideSceneProps) {
+  const ownId = useId().replace(/:/g, '');
+  const prefix = idPrefix ?? ownId;
   const viewBox = viewBoxOf(slide);
   const [, , width, height] = viewBox.split(' ');
+  const chosen = selected !== undefined ? slide.shapes[selected] : undefined;
+  const chosenRect = chosen ? rectOf(chosen) : null;
   return (
-    <svg viewBox={viewBox} style={{ width: '100%', display: 'block', background: slide.bgColor }}>
+    <svg viewBox={viewBox} style={{ width: '100%', display: 'block', background: slide.bgColor, ...style }}>
       {slide.bgImg !== '' && stretchedImage({ x: 0, y: 0, w: Number(width), h: Number(height) }, slide.bgImg)}
       {slide.shapes.map((shape, i) => (
-        <ShapeDrawing key={i} shape={shape} />
+        <g key={i} data-shape={i}>
+          <ShapeDrawing shape={shape} runs={slide.runs} id={`${prefix}s${i}`} hideText={editing === i} />
+        </g>
       ))}
+      {mark &&
+        markRects(slide, mark).map((r, i) => (
+          <rect key={`m${i}`} data-testid="find-mark" x={r.x} y={r.y} width={r.w} height={r.h} fill="#FFD400" fillOpacity={0.45} pointerEvents="none" />
+        ))}
+      {chosenRect && (
+        <rect
+          data-testid="selection"
+          x={chosenRect.x}
+          y={chosenRect.y}
+          width={chosenRect.w}
+          height={chosenRect.h}
+          fill="none"
+          stroke="#2E5BF0"
+          strokeWidth={1.5}
+          strokeDasharray="4 3"
+          pointerEvents="none"
+        />
+      )}
     </svg>
   );
 }

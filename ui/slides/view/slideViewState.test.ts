@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { Slide } from './model';
+import type { Slide } from '../model';
 import { anchorAtClick, commentsOn, nextIndex, pageNumber, previousIndex, withRunText } from './slideViewState';
 
 describe('paging', () => {

@@ -1,5 +1,5 @@
 // The presentation view's state changes as pure functions: paging, rewriting a text, comments.
-import type { Slide } from './model';
+import type { Slide } from '../model';
 
 export interface SlideComment {
   /** Index of the slide it belongs to. */

@@ -1,8 +1,8 @@
 import JSZip from 'jszip';
 import { describe, expect, it } from 'vitest';
-import { DRAWINGML_NS, type Slide } from './model';
-import { readPresentation } from './readPresentation';
-import { deck, para, slidePart, sp, xfrm } from './testPackages';
+import { DRAWINGML_NS, type Slide } from '../model';
+import { readPresentation } from '../reading/readPresentation';
+import { deck, para, slidePart, sp, xfrm } from '../testPackages';
 import { packWithSlideTexts, rewriteSlidePart } from './writeSlideTexts';
 
 const BOX = xfrm(0, 0, 9144000, 5143500);
@@ -44,7 +44,7 @@ describe('rewriting a slide part', () => {
 });
 
 describe('saving the package', () => {
-  it('writes each text back into the element it was read from, past alternate content the reading skipped', async () => {
+  it('writes each text back into the element it was read from, past the alternate content the reading skipped', async () => {
     const alternate =
       '<mc:AlternateContent xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006"><mc:Choice Requires="p14">' +
       sp({ box: BOX, paragraphs: para(['替代']) }) +
@@ -54,11 +54,12 @@ describe('saving the package', () => {
     const tree = sp({ box: BOX, paragraphs: para(['前']) }) + alternate + sp({ box: BOX, paragraphs: para(['后']) });
     const zip = deck([['ppt/slides/slide1.xml', slidePart(tree)]]);
     const { slides, slidePaths } = await readPresentation(zip);
-    expect(slides[0].runs).toEqual(['前', '后']);
+    // The fallback is drawn and read; the choice is kept as it is.
+    expect(slides[0].runs).toEqual(['前', '后备', '后']);
 
-    const rewritten = [{ ...slides[0], runs: ['新前', '新后'] }];
+    const rewritten = [{ ...slides[0], runs: ['新前', '新后备', '新后'] }];
     const saved = await JSZip.loadAsync(await packWithSlideTexts(zip, rewritten, slidePaths));
-    expect(drawingTexts(await saved.file('ppt/slides/slide1.xml')!.async('string'))).toEqual(['新前', '替代', '后备', '新后']);
+    expect(drawingTexts(await saved.file('ppt/slides/slide1.xml')!.async('string'))).toEqual(['新前', '替代', '新后备', '新后']);
   });
 
   it('stores every entry, keeps the others byte for byte and leaves a part that does not parse as it was', async () => {
