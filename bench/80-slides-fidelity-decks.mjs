@@ -462,10 +462,10 @@ export async function makeFidelityDecks(folder, loProfile, requireUi) {
   await put('smartart', smartArtDeck(), 'SmartArt');
   for (const [name, deck] of Object.entries(await generatorDecks(requireUi))) await put(`gen-${name}`, deck.bytes, deck.cause);
 
-  const source = path.join(folder, 'lo-deck.fodp');
+  const source = path.join(folder, 'lo-shapes.fodp');
   await writeFile(source, fodp(libreOfficePages()));
   await run('soffice', ['--headless', `-env:UserInstallation=${loProfile}`, '--convert-to', 'pptx', '--outdir', folder, source], { timeout: 600_000 });
-  decks.push({ name: 'lo-deck', file: path.join(folder, 'lo-deck.pptx'), cause: 'LibreOffice-written' });
+  decks.push({ name: 'lo-shapes', file: path.join(folder, 'lo-shapes.pptx'), cause: 'LibreOffice-written' });
   const root = process.env.QL_ROOT;
   for (const fixture of ['deck', 'weekly']) {
     const file = path.join(folder, `lo-${fixture}.pptx`);
@@ -473,6 +473,6 @@ export async function makeFidelityDecks(folder, loProfile, requireUi) {
     decks.push({ name: `lo-${fixture}`, file, cause: 'LibreOffice-written' });
   }
   const big = await makeSlidesDeck(path.join(folder, 'big'), loProfile);
-  decks.push({ name: 'lo-60', file: big, cause: 'LibreOffice-written', limit: 6 });
+  decks.push({ name: 'lo-60', file: big, cause: 'LibreOffice-written', limit: 9 });
   return decks;
 }

@@ -185,7 +185,10 @@ export function SlideView({ file, active, onHandle }: ViewerProps) {
 
   const failed = error !== null;
   const canSave = !failed && !legacy && (archive.current !== null || loading);
-  useViewerHandle(onHandle, { dirty, save: canSave ? save : undefined, find: failed || loading ? undefined : find });
+  // Reported through a function that returns nothing: the hook's effect hands back what the
+  // reporter returns, and React would take a returned value for a clean-up function.
+  const report = useCallback((handle: Parameters<typeof onHandle>[0]) => void onHandle(handle), [onHandle]);
+  useViewerHandle(report, { dirty, save: canSave ? save : undefined, find: failed || loading ? undefined : find });
 
   const editRun = useCallback(
     (run: number, text: string) => {

@@ -263,14 +263,25 @@ export function layoutTextBody(body: TextBody, box: Rect, texts: readonly string
   const innerH = Math.max(0, outer.h - ins.t - ins.b);
 
   let scale = body.fontScale;
-  let reduction = body.spacingReduction;
+  const reduction = body.spacingReduction;
   let laid = layoutParagraphs(body, columnW, texts, scale, reduction);
-  if (body.shrinkToFit && columns === 1) {
-    while (laid.height > innerH + 0.5 && scale > SMALLEST_SCALE) {
-      scale *= 0.9;
-      reduction = Math.min(0.2, reduction + 0.05);
-      laid = layoutParagraphs(body, columnW, texts, scale, reduction);
+  if (body.shrinkToFit && columns === 1 && laid.height > innerH + 0.5) {
+    // The largest scale that fits, found by halving; spacing shrinks a little with the text.
+    let low = SMALLEST_SCALE;
+    let high = scale;
+    let best = layoutParagraphs(body, columnW, texts, low, Math.min(0.2, reduction + 0.1));
+    for (let step = 0; step < 7; step++) {
+      const mid = (low + high) / 2;
+      const trial = layoutParagraphs(body, columnW, texts, mid, Math.min(0.2, reduction + (1 - mid / scale) * 0.2));
+      if (trial.height <= innerH + 0.5) {
+        low = mid;
+        best = trial;
+      } else {
+        high = mid;
+      }
     }
+    laid = best;
+    scale = best.scale;
   }
 
   // Columns: lines flow into the next column once one is full.

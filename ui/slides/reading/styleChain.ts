@@ -72,18 +72,16 @@ export async function inheritanceOf(scope: ShapeTreeScope, element: Element, ph:
     if (lstStyle) lists.push(lstStyle);
     if (bodyPr) bodyPrs.push(bodyPr);
   }
+  const sharedLists = new Set<Element>();
   const style = masterTextStyle(master, type);
-  if (style) lists.push(style);
-  if (type === null) {
-    const other = masterTextStyle(master, null);
-    if (other && other !== style) lists.push(other);
-  }
+  if (style) sharedLists.add(style);
   const defaults = presentationDefaults(ctx);
-  if (defaults) lists.push(defaults);
+  if (defaults) sharedLists.add(defaults);
+  lists.push(...sharedLists);
   let fontRef = null;
   for (const sp of shapes) {
     fontRef = fontReference(ctx, sp);
     if (fontRef) break;
   }
-  return { chain: { lists, bodyPrs, fontRef }, shapes };
+  return { chain: { lists, bodyPrs, fontRef, sharedLists }, shapes };
 }

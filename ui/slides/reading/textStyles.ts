@@ -16,6 +16,8 @@ export interface TextStyleChain {
   bodyPrs: Element[];
   /** The shape style's font reference: typeface and colour for text that names none. */
   fontRef: { font: string; color: Paint | null } | null;
+  /** The lists that come from the master's text styles and the presentation: the font reference goes before them. */
+  sharedLists?: ReadonlySet<Element>;
 }
 
 function childNamed(element: Element | null | undefined, name: string): Element | null {
@@ -81,9 +83,14 @@ export function resolveRunStyle(ctx: PptxContext, chain: TextStyleChain, rPr: El
   const size = optionalNumber(firstAttr(sources, 'sz'));
   const underline = firstAttr(sources, 'u');
   const strike = firstAttr(sources, 'strike');
-  const colorFill = firstChild(sources, FILL_NAMES);
-  const color = fillColor(ctx, colorFill) ?? chain.fontRef?.color?.color ?? schemeTextColor(ctx);
-  const latin = firstChild(sources, ['latin'])?.getAttribute('typeface') ?? chain.fontRef?.font ?? '+mn-lt';
+  // The shape style's font reference speaks before the master's and the presentation's styles.
+  const shared = chain.sharedLists;
+  const own = shared && chain.fontRef ? sources.filter((el, i) => i === 0 || !(el && el.parentElement && shared.has(el.parentElement))) : sources;
+  const colorFill = firstChild(own, FILL_NAMES);
+  const color =
+    fillColor(ctx, colorFill) ?? chain.fontRef?.color?.color ?? fillColor(ctx, firstChild(sources, FILL_NAMES)) ?? schemeTextColor(ctx);
+  const latin =
+    firstChild(own, ['latin'])?.getAttribute('typeface') ?? chain.fontRef?.font ?? firstChild(sources, ['latin'])?.getAttribute('typeface') ?? '+mn-lt';
   const ea = firstChild(sources, ['ea'])?.getAttribute('typeface') ?? '+mn-ea';
   return {
     size: size !== null && size > 0 ? size : DEFAULT_TEXT_SIZE,

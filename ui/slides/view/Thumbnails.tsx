@@ -24,10 +24,12 @@ const STRIP_STYLE: CSSProperties = {
 const Thumbnail = memo(function Thumbnail({ slide, index }: { slide: Slide; index: number }) {
   const [drawn, setDrawn] = useState(false);
   useEffect(() => {
-    const idle = window.requestIdleCallback ?? ((f: () => void) => window.setTimeout(f, 16));
-    const cancel = window.cancelIdleCallback ?? window.clearTimeout;
-    const id = idle(() => setDrawn(true));
-    return () => cancel(id);
+    if (typeof window.requestIdleCallback === 'function') {
+      const id = window.requestIdleCallback(() => setDrawn(true), { timeout: 1000 });
+      return () => window.cancelIdleCallback(id);
+    }
+    const id = window.setTimeout(() => setDrawn(true), 16);
+    return () => window.clearTimeout(id);
   }, []);
   return drawn ? <SlideScene slide={slide} idPrefix={`th${index}`} style={{ pointerEvents: 'none' }} /> : null;
 });
