@@ -53,13 +53,14 @@ describe('App with a viewer that fails while drawing', () => {
     // React reports a caught error through console.error too; the boundary's own line is counted.
     expect(logged.mock.calls.filter((c) => c[0] === '[ErrorBoundary]')).toHaveLength(1);
 
+    // Each tab keeps its own view: the failed one keeps its panel, the other shows its own content.
     const tab = (name: string) => [...host.querySelectorAll<HTMLElement>('[role=tab]')].find((t) => t.textContent === name)!;
+    const shown = () => [...host.querySelectorAll<HTMLElement>('main > div')].find((d) => d.style.display !== 'none')!;
     await act(async () => tab('ok.txt').click());
-    expect(alert()).not.toBeNull();
-
-    await act(async () => [...alert()!.querySelectorAll('button')].find((b) => b.textContent === '重试')!.click());
-    expect(alert()).toBeNull();
-    expect(host.textContent).toContain('不支持的文件格式：.txt');
+    expect(shown().querySelector('[role=alert]')).toBeNull();
+    expect(shown().textContent).toContain('不支持的文件格式：.txt');
+    await act(async () => tab('bad.boom').click());
+    expect(shown().querySelector('[role=alert]')).not.toBeNull();
     act(() => root.unmount());
     host.remove();
   });
