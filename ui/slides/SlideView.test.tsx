@@ -5,6 +5,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { ViewerHandle } from '../frame/viewerProps';
 import type { Slide } from './model';
 import type { SlideReaders } from './reading/readSlideFile';
+import { CONTENT_TYPES } from './testPackages';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
@@ -55,7 +56,13 @@ const click = async (element: Element, at = { clientX: 0, clientY: 0 }) =>
   act(async () => void element.dispatchEvent(new MouseEvent('click', { bubbles: true, ...at })));
 const text = () => host.textContent ?? '';
 const packageBuffer = async () =>
-  (await new JSZip().file('ppt/presentation.xml', '<p:presentation/>').file('ppt/slides/slide1.xml', '<p:sld/>').generateAsync({ type: 'uint8array' })).slice().buffer;
+  (
+    await new JSZip()
+      .file('[Content_Types].xml', CONTENT_TYPES)
+      .file('ppt/presentation.xml', '<p:presentation/>')
+      .file('ppt/slides/slide1.xml', '<p:sld/>')
+      .generateAsync({ type: 'uint8array' })
+  ).slice().buffer;
 
 describe('SlideView', () => {
   it('shows a package without slides as page 0 of 0, stays there, and says the page has no text', async () => {

@@ -1,10 +1,13 @@
 import { useCallback, useEffect, useMemo, useRef, useState, type CSSProperties, type MouseEvent } from 'react';
 import JSZip from 'jszip';
+import { OoxmlPackage } from '../ooxml';
 import { FailureNotice } from '../frame/FailureNotice';
 import type { FindProvider } from '../frame/find';
+import { failureText } from '../frame/failureText';
+import { showNotice } from '../frame/notices';
 import { saveAndTell } from '../frame/saving';
 import { useViewerHandle } from '../frame/useViewerHandle';
-import type { ViewerProps } from '../frame/viewerProps';
+import type { ViewerHandle, ViewerProps } from '../frame/viewerProps';
 import type { Slide } from './model';
 import { EMU_PER_POINT } from './layout/sceneGeometry';
 import type { TextMark } from './layout/markRects';
@@ -31,7 +34,7 @@ import {
 import { TextEditor } from './view/TextEditor';
 import { TextPanel } from './view/TextPanel';
 import { Thumbnails } from './view/Thumbnails';
-import { packWithSlideTexts } from './writing/writeSlideTexts';
+import { saveSlideTexts } from './writing/saveSlideTexts';
 
 const VIEW_STYLE: CSSProperties = { height: '100%', display: 'flex', flexDirection: 'column' };
 const BODY_STYLE: CSSProperties = { flex: 1, minHeight: 0, display: 'flex' };
@@ -83,7 +86,7 @@ function shapeIndexAt(target: EventTarget | null): number | null {
  * edited on the slide (double-click) or in the outline, and saved into the package in place;
  * F5 presents full screen.
  */
-export function SlideView({ file, active, onHandle }: ViewerProps) {
+export function SlideView({ file, active = true, onHandle }: ViewerProps) {
   const [slides, setSlides] = useState<Slide[]>([]);
   const [index, setIndex] = useState(0);
   const [comments, setComments] = useState<SlideComment[]>([]);
@@ -103,6 +106,10 @@ export function SlideView({ file, active, onHandle }: ViewerProps) {
   // Not drawn: changing them redraws nothing.
   const archive = useRef<JSZip | null>(null);
   const slidePaths = useRef<string[]>([]);
+  /** Each slide's texts as the file being saved over holds them. */
+  const savedRuns = useRef<string[][]>([]);
+  /** The bytes of the last save, which the next one starts from; null until the first. */
+  const baseBytes = useRef<Uint8Array | null>(null);
   const slidesRef = useRef(slides);
   slidesRef.current = slides;
   const slideBox = useRef<HTMLDivElement>(null);
@@ -114,12 +121,15 @@ export function SlideView({ file, active, onHandle }: ViewerProps) {
     setError(null);
     setIndex(0);
     archive.current = null;
+    baseBytes.current = null;
+    savedRuns.current = [];
     void readSlideFile(file.buffer, SLIDE_READERS, (zip) => {
       if (current) archive.current = zip;
     }).then((content) => {
       // A read that ends after the view is gone is dropped.
       if (!current) return;
       slidePaths.current = content.slidePaths;
+      savedRuns.current = content.slides.map((s) => s.runs.slice());
       setSlides(content.slides);
       setLegacy(content.legacy);
       setError(content.error);
@@ -146,20 +156,32 @@ export function SlideView({ file, active, onHandle }: ViewerProps) {
   }, []);
 
   const save = useCallback(async (): Promise<boolean> => {
-    const zip = archive.current;
-    if (!zip) return false;
+    if (!archive.current) return false;
     setSaving(true);
     try {
-      const bytes = await packWithSlideTexts(zip, slidesRef.current, slidePaths.current);
+      const pkg = await OoxmlPackage.open(baseBytes.current ?? new Uint8Array(file.buffer.slice(0)));
+      const bytes = await saveSlideTexts(pkg, slidesRef.current, slidePaths.current, savedRuns.current);
       const saved = await saveAndTell(file.name, bytes, readBack);
-      if (saved) setDirty(false);
+      if (saved) {
+        // The saved file is what the next save starts from, read again so that every text knows its element.
+        baseBytes.current = bytes;
+        const zip = await JSZip.loadAsync(bytes);
+        const again = await readPresentation(zip);
+        archive.current = zip;
+        slidePaths.current = again.slidePaths;
+        savedRuns.current = again.slides.map((s) => s.runs.slice());
+        setSlides(again.slides);
+        setEditing(null);
+        setDirty(false);
+      }
       return saved;
-    } catch {
+    } catch (error) {
+      showNotice(`保存失败：${failureText(error).text}`, { tone: 'error' });
       return false;
     } finally {
       setSaving(false);
     }
-  }, [file.name]);
+  }, [file]);
 
   const hits = useRef<FindHit[]>([]);
   const find = useMemo<FindProvider>(
@@ -187,7 +209,7 @@ export function SlideView({ file, active, onHandle }: ViewerProps) {
   const canSave = !failed && !legacy && (archive.current !== null || loading);
   // Reported through a function that returns nothing: the hook's effect hands back what the
   // reporter returns, and React would take a returned value for a clean-up function.
-  const report = useCallback((handle: Parameters<typeof onHandle>[0]) => void onHandle(handle), [onHandle]);
+  const report = useCallback((handle: ViewerHandle) => void onHandle?.(handle), [onHandle]);
   useViewerHandle(report, { dirty, save: canSave ? save : undefined, find: failed || loading ? undefined : find });
 
   const editRun = useCallback(

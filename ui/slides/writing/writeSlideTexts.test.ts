@@ -3,7 +3,10 @@ import { describe, expect, it } from 'vitest';
 import { DRAWINGML_NS, type Slide } from '../model';
 import { readPresentation } from '../reading/readPresentation';
 import { deck, para, slidePart, sp, xfrm } from '../testPackages';
-import { packWithSlideTexts, rewriteSlidePart } from './writeSlideTexts';
+import { OoxmlPackage } from '../../ooxml';
+import { withEditedShape } from '../view/slideEdits';
+import { saveSlideTexts } from './saveSlideTexts';
+import { rewriteSlidePart } from './writeSlideTexts';
 
 const BOX = xfrm(0, 0, 9144000, 5143500);
 const DECLARATION = '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>';
@@ -43,7 +46,16 @@ describe('rewriting a slide part', () => {
   });
 });
 
-describe('saving the package', () => {
+describe('saving the package in place', () => {
+  const save = async (zip: JSZip, edit: (slides: Slide[]) => Slide[]) => {
+    const bytes = await zip.generateAsync({ type: 'uint8array', compression: 'DEFLATE' });
+    const { slides, slidePaths } = await readPresentation(await JSZip.loadAsync(bytes));
+    const before = slides.map((s) => s.runs.slice());
+    const saved = await saveSlideTexts(await OoxmlPackage.open(bytes), edit(slides), slidePaths, before);
+    return { original: await entryBytes(await JSZip.loadAsync(bytes)), saved: await entryBytes(await JSZip.loadAsync(saved)) };
+  };
+  const text = (entries: Map<string, Uint8Array>, name: string) => new TextDecoder().decode(entries.get(name));
+
   it('writes each text back into the element it was read from, past the alternate content the reading skipped', async () => {
     const alternate =
       '<mc:AlternateContent xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006"><mc:Choice Requires="p14">' +
@@ -53,16 +65,15 @@ describe('saving the package', () => {
       '</mc:Fallback></mc:AlternateContent>';
     const tree = sp({ box: BOX, paragraphs: para(['前']) }) + alternate + sp({ box: BOX, paragraphs: para(['后']) });
     const zip = deck([['ppt/slides/slide1.xml', slidePart(tree)]]);
-    const { slides, slidePaths } = await readPresentation(zip);
-    // The fallback is drawn and read; the choice is kept as it is.
-    expect(slides[0].runs).toEqual(['前', '后备', '后']);
-
-    const rewritten = [{ ...slides[0], runs: ['新前', '新后备', '新后'] }];
-    const saved = await JSZip.loadAsync(await packWithSlideTexts(zip, rewritten, slidePaths));
-    expect(drawingTexts(await saved.file('ppt/slides/slide1.xml')!.async('string'))).toEqual(['新前', '替代', '新后备', '新后']);
+    const { saved } = await save(zip, (slides) => {
+      // The fallback is drawn and read; the choice is kept as it is.
+      expect(slides[0].runs).toEqual(['前', '后备', '后']);
+      return [{ ...slides[0], runs: ['新前', '新后备', '新后'] }];
+    });
+    expect(drawingTexts(text(saved, 'ppt/slides/slide1.xml'))).toEqual(['新前', '替代', '新后备', '新后']);
   });
 
-  it('stores every entry, keeps the others byte for byte and leaves a part that does not parse as it was', async () => {
+  it('changes only the edited elements of the edited part and keeps every other entry byte for byte', async () => {
     const broken = new Uint8Array([0x3c, 0x70, 0x3a, 0x73, 0x6c, 0x64, 0x3e, 0xff, 0xfe]); // "<p:sld>" and bytes that are not UTF-8
     const zip = deck(
       [
@@ -71,33 +82,30 @@ describe('saving the package', () => {
       ],
       { 'ppt/slides/slide3.xml': broken, 'ppt/media/image1.png': new Uint8Array([0x89, 0x50, 0x4e, 0x47, 0, 1, 2]) },
     );
-    const original = await JSZip.loadAsync(await zip.generateAsync({ type: 'uint8array', compression: 'DEFLATE' }));
-    const before = await entryBytes(original);
-    const { slides, slidePaths } = await readPresentation(original);
-    expect(slidePaths).toEqual(['ppt/slides/slide1.xml', 'ppt/slides/slide2.xml', 'ppt/slides/slide3.xml']);
-
-    const edited = slides.map((s, i): Slide => (i === 0 ? { ...s, runs: ['壹', ...s.runs.slice(1)] } : s));
-    const bytes = await packWithSlideTexts(original, edited, slidePaths);
-
-    expect(compressionMethods(bytes).every((method) => method === 0)).toBe(true);
-    const after = await entryBytes(await JSZip.loadAsync(bytes));
-    expect([...after.keys()]).toEqual([...before.keys()]);
-    const text = (name: string) => new TextDecoder().decode(after.get(name));
-    expect(drawingTexts(text('ppt/slides/slide1.xml'))).toEqual(['壹', '二', '三']);
-    expect(drawingTexts(text('ppt/slides/slide2.xml'))).toEqual(['一', '二', '三']);
-    for (const [name, content] of before) {
-      if (name === 'ppt/slides/slide1.xml' || name === 'ppt/slides/slide2.xml') continue;
-      expect(after.get(name), name).toEqual(content);
+    const { original, saved } = await save(zip, (slides) => slides.map((s, i): Slide => (i === 0 ? { ...s, runs: ['壹 & <b>', ...s.runs.slice(1)] } : s)));
+    expect([...saved.keys()]).toEqual([...original.keys()]);
+    expect(text(saved, 'ppt/slides/slide1.xml')).toBe(text(original, 'ppt/slides/slide1.xml').replace('<a:t>一</a:t>', '<a:t>壹 &amp; &lt;b&gt;</a:t>'));
+    for (const [name, content] of original) {
+      if (name !== 'ppt/slides/slide1.xml') expect(saved.get(name), name).toEqual(content);
     }
   });
 
-  it('skips slides read from no part and parts no longer in the package, still writing the rest', async () => {
-    const zip = deck([['ppt/slides/slide1.xml', threeTexts]]);
-    const slide: Slide = { W: 1, H: 1, bgColor: '#fff', bgImg: '', shapes: [], runs: ['壹'], runSources: [0] };
-    const bytes = await packWithSlideTexts(zip, [slide, slide, slide], ['ppt/slides/gone.xml']);
-    const saved = await JSZip.loadAsync(bytes);
-    expect(saved.file('ppt/slides/gone.xml')).toBeNull();
-    expect(drawingTexts(await saved.file('ppt/slides/slide1.xml')!.async('string'))).toEqual(['一', '二', '三']);
+  it('rewrites an element written empty, and skips slides read from no part', async () => {
+    const zip = deck([['ppt/slides/slide1.xml', slidePart(sp({ box: BOX, paragraphs: '<a:p><a:r><a:t/></a:r></a:p>' }))]]);
+    const { saved } = await save(zip, (slides) => [{ ...slides[0], runs: ['填'] }, { ...slides[0], runs: ['无'] }]);
+    expect(drawingTexts(text(saved, 'ppt/slides/slide1.xml'))).toEqual(['填']);
+  });
+
+  it('writes a text body anew when editing split a paragraph, keeping the paragraph and run properties', async () => {
+    const paragraphs = para([['一', '<a:rPr sz="2400" b="1"/>']], '<a:pPr algn="ctr"/>') + para(['二']);
+    const zip = deck([['ppt/slides/slide1.xml', slidePart(sp({ box: BOX, paragraphs }))]]);
+    const { saved } = await save(zip, (slides) => withEditedShape(slides, 0, 0, [[{ run: 0, text: '一上' }], [{ run: 0, text: '一下' }], [{ run: 1, text: '二' }]]));
+    const part = text(saved, 'ppt/slides/slide1.xml');
+    expect(drawingTexts(part)).toEqual(['一上', '一下', '二']);
+    const doc = new DOMParser().parseFromString(part, 'application/xml');
+    const ps = [...doc.getElementsByTagNameNS(DRAWINGML_NS, 'p')];
+    expect(ps.map((p) => p.getElementsByTagNameNS(DRAWINGML_NS, 'pPr')[0]?.getAttribute('algn') ?? null)).toEqual(['ctr', 'ctr', null]);
+    expect(ps.map((p) => p.getElementsByTagNameNS(DRAWINGML_NS, 'rPr')[0]?.getAttribute('sz') ?? null)).toEqual(['2400', '2400', null]);
   });
 });
 
@@ -105,14 +113,4 @@ async function entryBytes(zip: JSZip): Promise<Map<string, Uint8Array>> {
   const out = new Map<string, Uint8Array>();
   for (const entry of Object.values(zip.files)) if (!entry.dir) out.set(entry.name, await entry.async('uint8array'));
   return out;
-}
-
-/** The compression method of every entry, from the package's central directory. */
-function compressionMethods(bytes: Uint8Array): number[] {
-  const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
-  const methods: number[] = [];
-  for (let at = 0; at + 46 <= bytes.length; at++) {
-    if (view.getUint32(at, true) === 0x02014b50) methods.push(view.getUint16(at + 10, true));
-  }
-  return methods;
 }

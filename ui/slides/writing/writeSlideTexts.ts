@@ -1,7 +1,6 @@
 // Writes rewritten slide texts back into the package: each text goes into the very element it was
 // read from, so elements the reading skipped keep theirs, and nothing else in the package changes.
-import type JSZip from 'jszip';
-import { DRAWINGML_NS, type Slide, type TextBody } from '../model';
+import { DRAWINGML_NS, type TextBody } from '../model';
 import { parseXmlOrNull } from '../reading/xml';
 
 // Characters XML 1.0 cannot hold (controls, lone surrogates, U+FFFE/U+FFFF): written out they
@@ -90,21 +89,4 @@ export function rewriteSlidePart(
   // The serialiser leaves out the declaration (standalone="yes" in Office parts); keep the part's own.
   const declaration = XML_DECLARATION.exec(xml)?.[1];
   return declaration && !written.startsWith('<?xml') ? `${declaration}\n${written}` : written;
-}
-
-/**
- * Puts every slide's texts into its part in `zip` (kept there for the next save) and writes the
- * whole package, every entry stored. A slide read from no part, or whose part is gone, is skipped.
- */
-export async function packWithSlideTexts(zip: JSZip, slides: readonly Slide[], slidePaths: readonly string[]): Promise<Uint8Array> {
-  for (let i = 0; i < slides.length; i++) {
-    const path = slidePaths[i];
-    const entry = path === undefined ? null : zip.file(path);
-    if (!entry) continue;
-    const restructured = slides[i].shapes.flatMap((shape) => (shape.body?.restructured ? [shape.body] : []));
-    const rewritten = rewriteSlidePart(await entry.async('string'), slides[i].runs, slides[i].runSources, restructured);
-    // Untouched, not put back: its bytes may not even be text.
-    if (rewritten !== null) zip.file(entry.name, rewritten);
-  }
-  return zip.generateAsync({ type: 'uint8array', compression: 'STORE' });
 }
