@@ -114,6 +114,8 @@ try {
   console.log(`step to the next slide (${view.steps} steps a round; one frame at 60 Hz is 16.7 ms):`);
   console.log(`  update + layout                  ${ms(view.work)}`);
   console.log(`  until the next frame has begun   ${ms(view.painted)}`);
+  console.log(`full-screen show, → to the next slide until painted: ${ms(view.show)}`);
+  console.log(`tasks over 50 ms while paging with PageDown: ${view.longTasks.count} a round, longest ${view.longTasks.max.toFixed(1)} ms`);
 } finally {
   await browser.close();
 }
