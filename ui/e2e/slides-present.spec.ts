@@ -121,7 +121,7 @@ test('a text edited on the slide keeps its formatting, splits a paragraph on Ent
   // The editor draws the run at its own size, as the slide shows it.
   const size = await editor.locator('span[data-run]').first().evaluate((s) => parseFloat(getComputedStyle(s).fontSize));
   const shown = await slideArea(page).locator('svg text', { hasText: '青岚周报' }).evaluate((t) => {
-    const svg = t.ownerSVGElement!;
+    const svg = (t as SVGTextElement).ownerSVGElement!;
     return (Number(t.getAttribute('font-size')) * svg.getBoundingClientRect().width) / svg.viewBox.baseVal.width;
   });
   expect(Math.abs(size - shown) / shown).toBeLessThan(0.05);
