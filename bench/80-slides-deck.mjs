@@ -32,7 +32,7 @@ function chunk(type, data) {
 }
 
 /** A 480 × 360 RGB PNG of gradients with grain, about 60 KB. */
-function picture(seed) {
+export function picture(seed) {
   const width = 480;
   const height = 360;
   const stride = width * 3 + 1;

@@ -52,12 +52,63 @@ function stepMilliseconds(page) {
   });
 }
 
+/** Steps through the full-screen show with → from the first slide: the time until each next slide is painted. */
+async function showMilliseconds(page) {
+  await page.keyboard.press('Home');
+  await page.keyboard.press('F5');
+  await page.waitForSelector('[data-testid=slide-show] svg');
+  return page.evaluate(async () => {
+    const frame = () => new Promise((resolve) => requestAnimationFrame(() => resolve()));
+    const show = () => document.querySelector('[data-testid=slide-show]');
+    const steps = [];
+    await frame();
+    for (;;) {
+      const before = show()?.getAttribute('data-index');
+      const t0 = performance.now();
+      window.dispatchEvent(new KeyboardEvent('keydown', { key: 'ArrowRight', bubbles: true }));
+      await new Promise((resolve) => queueMicrotask(resolve));
+      await frame();
+      await frame();
+      if (!show() || show().getAttribute('data-black') === '1' || show().getAttribute('data-index') === before) break;
+      steps.push(performance.now() - t0);
+      // Watched for a moment, as a presenter would, so the next slide can be prepared.
+      await new Promise((resolve) => setTimeout(resolve, 60));
+    }
+    window.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true }));
+    return steps;
+  });
+}
+
+/** Tasks longer than 50 ms while paging through the deck with the keys. */
+async function longTasksWhilePaging(page) {
+  await page.keyboard.press('Home');
+  return page.evaluate(async () => {
+    const long = [];
+    const observer = new PerformanceObserver((list) => {
+      for (const entry of list.getEntries()) long.push(entry.duration);
+    });
+    observer.observe({ type: 'longtask', buffered: false });
+    const frame = () => new Promise((resolve) => requestAnimationFrame(() => resolve()));
+    const count = Number([...document.querySelectorAll('span')].find((s) => /^\d+ \/ \d+$/.test(s.textContent)).textContent.split(' / ')[1]);
+    for (let i = 1; i < count; i++) {
+      window.dispatchEvent(new KeyboardEvent('keydown', { key: 'PageDown', bubbles: true }));
+      await frame();
+      await frame();
+    }
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    observer.disconnect();
+    return long;
+  });
+}
+
 /** Median first-slide time and step times over `rounds` fresh pages. */
 export async function viewFigures({ browser, root, dist, deckPath, rounds }) {
   const port = 20000 + Math.floor(Math.random() * 20000);
   const server = await servePage(root, dist, port);
   const firsts = [];
   const steps = [];
+  const shows = [];
+  const longTasks = [];
   try {
     for (let i = 0; i < rounds; i++) {
       const page = await browser.newPage({ viewport: { width: 1400, height: 900 } });
@@ -65,6 +116,8 @@ export async function viewFigures({ browser, root, dist, deckPath, rounds }) {
       await page.getByText('青岚办公 · 轻量全格式读改').first().waitFor();
       firsts.push(await firstSlideSeconds(page, deckPath));
       steps.push(...(await stepMilliseconds(page)));
+      shows.push(...(await showMilliseconds(page)));
+      longTasks.push(...(await longTasksWhilePaging(page)));
       await page.close();
     }
   } finally {
@@ -79,5 +132,7 @@ export async function viewFigures({ browser, root, dist, deckPath, rounds }) {
     steps: steps.length / rounds,
     work: spread(steps.map((s) => s.work)),
     painted: spread(steps.map((s) => s.painted)),
+    show: spread(shows),
+    longTasks: { count: longTasks.length / rounds, max: longTasks.length ? Math.max(...longTasks) : 0 },
   };
 }

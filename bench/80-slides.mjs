@@ -30,7 +30,7 @@ async function readerBundle() {
   await writeFile(
     entry,
     `import JSZip from 'jszip';
-import { readPresentation } from ${JSON.stringify(path.join(root, 'ui', 'slides', 'readPresentation.ts'))};
+import { readPresentation } from ${JSON.stringify(path.join(root, 'ui', 'slides', 'reading', 'readPresentation.ts'))};
 window.qlReadDeck = async (url) => {
   const bytes = await (await fetch(url)).arrayBuffer();
   const t0 = performance.now();
@@ -114,6 +114,8 @@ try {
   console.log(`step to the next slide (${view.steps} steps a round; one frame at 60 Hz is 16.7 ms):`);
   console.log(`  update + layout                  ${ms(view.work)}`);
   console.log(`  until the next frame has begun   ${ms(view.painted)}`);
+  console.log(`full-screen show, → to the next slide until painted: ${ms(view.show)}`);
+  console.log(`tasks over 50 ms while paging with PageDown: ${view.longTasks.count} a round, longest ${view.longTasks.max.toFixed(1)} ms`);
 } finally {
   await browser.close();
 }

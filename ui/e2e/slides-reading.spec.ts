@@ -5,7 +5,7 @@ import { build, type Rolldown } from 'vite';
 // Slide reading where it depends on the browser: text measured by Chromium's own canvas with the
 // system's fonts (Noto CJK for Chinese), and Chromium's XML parser on broken parts. Each module is
 // bundled on its own and loaded into a blank page.
-const textLayout = path.resolve(import.meta.dirname, '../slides/textLayout.ts');
+const textLayout = path.resolve(import.meta.dirname, '../slides/layout/textLayout.ts');
 
 async function bundle(entry: string, name: string): Promise<string> {
   const result = await build({
@@ -22,7 +22,7 @@ test('line breaking and fitting with real font widths follow the CJK rules', asy
   await page.addScriptTag({ content: await bundle(textLayout, 'QlTextLayout') });
 
   const result = await page.evaluate(() => {
-    const t = (window as unknown as { QlTextLayout: typeof import('../slides/textLayout') }).QlTextLayout;
+    const t = (window as unknown as { QlTextLayout: typeof import('../slides/layout/textLayout') }).QlTextLayout;
     const em = t.measureTextWidth('一', 18, false);
     const word = 'presentation';
     const narrow = t.measureTextWidth('pres', 18, false) + 0.01;
@@ -65,9 +65,9 @@ test('line breaking and fitting with real font widths follow the CJK rules', asy
 
 test('a slide part that is not well-formed XML reads as empty in Chromium\'s parser', async ({ page }) => {
   await page.setContent('<!doctype html><meta charset="utf-8"><body></body>');
-  await page.addScriptTag({ content: await bundle(path.resolve(import.meta.dirname, '../slides/xml.ts'), 'QlXml') });
+  await page.addScriptTag({ content: await bundle(path.resolve(import.meta.dirname, '../slides/reading/xml.ts'), 'QlXml') });
   const counts = await page.evaluate(() => {
-    const xml = (window as unknown as { QlXml: typeof import('../slides/xml') }).QlXml;
+    const xml = (window as unknown as { QlXml: typeof import('../slides/reading/xml') }).QlXml;
     const parts = [
       '<p:sld xmlns:p="p"><p:cSld><p:spTree><p:sp></p:spTree></p:cSld></p:sld>',
       'not xml',

@@ -8,7 +8,7 @@ import JSZip from 'jszip';
 import { downloadBytes, fixture, libreOffice, openApp, openFile } from './app';
 
 const LEGACY_NOTICE = '.ppt 旧版格式：纯文本预览（保文字、不保排版）；如需编辑请用 WPS/PowerPoint 另存为 .pptx 后打开';
-const PACKAGE_NOTICE = '查看+改字保排版（纯前端，不改布局）';
+const PACKAGE_NOTICE = '双击文字可在幻灯片上修改；F5 从头放映，Shift+F5 从当前页放映';
 const SLIDE_1_TEXTS = ['青岚周报', '本周完成：幻灯片阅读', '下周计划：文字替换', '第 ', '<number>', ' ', '页'];
 const SLIDE_2_TEXTS = ['本周数据', '项目', '数量', '阅读', '12'];
 
@@ -97,9 +97,8 @@ test('a .pptx pages through its slides, lists their texts and saves one rewritte
   await page.getByRole('button', { name: '上一页' }).click();
 
   await panelTexts(page).first().fill('本周数据（修订）');
-  // The slide keeps its layout: the scene goes on showing the text as read.
-  await expect(slideArea(page).locator('svg')).toContainText('本周数据');
-  await expect(slideArea(page).locator('svg')).not.toContainText('修订');
+  // The slide shows the rewritten text at once, laid out again.
+  await expect(slideArea(page).locator('svg')).toContainText('本周数据（修订）');
 
   const saved = await save(page);
   expect(saved.name).toBe('weekly.pptx');
@@ -111,19 +110,15 @@ test('a .pptx pages through its slides, lists their texts and saves one rewritte
   expect([...after.keys()]).toEqual([...before.keys()]);
   for (const [name, content] of before) {
     const written = after.get(name)!;
-    if (!/^ppt\/slides\/slide\d+\.xml$/.test(name)) {
+    if (name !== 'ppt/slides/slide2.xml') {
       expect(written.equals(content), name).toBe(true);
       continue;
     }
-    // Every slide part is written anew; only the one rewritten text differs.
+    // Saved in place: only the rewritten text's element differs.
     const [original, rewritten] = [content.toString('utf8'), written.toString('utf8')];
-    expect(rewritten.startsWith('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>')).toBe(true);
-    if (name === 'ppt/slides/slide2.xml') {
-      expect(await drawingTexts(page, rewritten)).toEqual(['本周数据（修订）', ...SLIDE_2_TEXTS.slice(1)]);
-      expect(await sameXmlBut(page, original, rewritten, 0, '本周数据')).toBe(true);
-    } else {
-      expect(await sameXmlBut(page, original, rewritten, 0, (await drawingTexts(page, original))[0])).toBe(true);
-    }
+    expect(await drawingTexts(page, rewritten)).toEqual(['本周数据（修订）', ...SLIDE_2_TEXTS.slice(1)]);
+    expect(await sameXmlBut(page, original, rewritten, 0, '本周数据')).toBe(true);
+    expect(rewritten.length - original.length).toBe('（修订）'.length);
   }
 
   const reread = await readPdf(await lo.convert(saved.bytes, 'weekly.pptx', 'pdf', 'pdf'));
@@ -153,21 +148,25 @@ test('content decides the reader: a package named .ppt opens as a package', asyn
   expect((await save(page)).name).toBe('改名.ppt');
 });
 
-test('bytes that are not a package give the failure slide, its message in the panel', async ({ page }) => {
+test('bytes that are not a package give a failure in plain words, with nothing to edit or save', async ({ page }) => {
   await openFile(page, { name: 'broken.pptx', bytes: Buffer.from('not a package') });
-  await expect(counter(page)).toHaveText('1 / 1');
-  await expect(panelTexts(page)).toHaveCount(1);
-  await expect(panelTexts(page)).toHaveValue(/^解析失败：./);
-  await expect(slideArea(page).locator('svg')).toHaveAttribute('viewBox', '0 0 960 540');
+  await expect(page.getByRole('alert')).toContainText('无法打开');
+  await expect(counter(page)).toHaveText('0 / 0');
+  await expect(panelTexts(page)).toHaveCount(0);
+  await expect(slideArea(page)).toHaveCount(0);
+  await expect(saveButton(page)).toBeDisabled();
   await expect(page.getByText('正在解析演示文稿…')).toHaveCount(0);
 });
 
-test('a comment sits where the slide was clicked and shows only on its own slide', async ({ page }) => {
+test('a comment from the context menu sits where the slide was clicked and shows only on its own slide', async ({ page }) => {
   await openFile(page, await fixture('slides/fixtures/weekly.pptx'));
   await expect(counter(page)).toHaveText('1 / 3');
   const box = (await slideArea(page).boundingBox())!;
   const at = { x: box.x + box.width * 0.25, y: box.y + box.height * 0.6 };
+  // A plain click selects what is under it; it asks for no comment.
   await page.mouse.click(at.x, at.y);
+  await expect(page.getByPlaceholder('批注内容（会话内显示）')).toHaveCount(0);
+  await page.mouse.click(at.x, at.y, { button: 'right' });
   const prompt = page.getByPlaceholder('批注内容（会话内显示）');
   await prompt.fill('这里要改');
   await prompt.press('Enter');
@@ -183,8 +182,8 @@ test('a comment sits where the slide was clicked and shows only on its own slide
   await page.getByRole('button', { name: '上一页' }).click();
   await expect(bubble).toBeVisible();
 
-  // A click on the bubble reaches the slide beneath and starts a new comment there.
-  await page.mouse.click(at.x, at.y);
+  // A right click on the bubble reaches the slide beneath and starts a new comment there.
+  await page.mouse.click(at.x, at.y, { button: 'right' });
   await expect(prompt).toBeVisible();
   await prompt.press('Escape');
   await expect(slideArea(page).getByText('这里要改')).toHaveCount(1);

@@ -2,18 +2,23 @@ import JSZip from 'jszip';
 import { act } from 'react';
 import { createRoot, type Root } from 'react-dom/client';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import type { ViewerHandle } from '../frame/viewerProps';
 import type { Slide } from './model';
-import type { SlideReaders } from './readSlideFile';
+import type { SlideReaders } from './reading/readSlideFile';
+import { CONTENT_TYPES } from './testPackages';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
 // The view with readers the test controls and downloads caught instead of offered.
 const readers: SlideReaders = { readLegacy: vi.fn(), readPackage: vi.fn() };
-vi.mock('./slideReaders', () => ({ SLIDE_READERS: readers }));
+vi.mock('./reading/slideReaders', () => ({ SLIDE_READERS: readers }));
 const downloads: Array<{ name: string; bytes: Uint8Array }> = [];
 vi.mock('../frame/fileIntake', async (original) => ({
   ...(await original<typeof import('../frame/fileIntake')>()),
-  saveDownload: async (name: string, bytes: Uint8Array) => void downloads.push({ name, bytes }),
+  saveDownload: async (name: string, bytes: Uint8Array) => {
+    downloads.push({ name, bytes });
+    return { name };
+  },
 }));
 const { SlideView } = await import('./SlideView');
 
@@ -29,20 +34,35 @@ beforeEach(() => {
   document.body.append(host);
   root = createRoot(host);
   downloads.length = 0;
+  handles = [];
 });
 afterEach(() => {
   act(() => root.unmount());
   host.remove();
 });
 
-async function show(buffer: ArrayBuffer, name = '周报.pptx') {
-  await act(async () => root.render(<SlideView file={{ name, ext: 'pptx', buffer }} />));
+let handles: ViewerHandle[] = [];
+const onHandle = (handle: ViewerHandle) => void handles.push(handle);
+const lastHandle = () => handles[handles.length - 1];
+
+async function show(buffer: ArrayBuffer, name = '周报.pptx', active = true) {
+  const file = { name, ext: 'pptx', buffer };
+  await act(async () => root.render(<SlideView file={file} active={active} onHandle={onHandle} />));
+  return async (nowActive: boolean) => act(async () => root.render(<SlideView file={file} active={nowActive} onHandle={onHandle} />));
 }
+const press = async (key: string, init: KeyboardEventInit = {}) => act(async () => void window.dispatchEvent(new KeyboardEvent('keydown', { key, bubbles: true, ...init })));
 const button = (label: string) => host.querySelector<HTMLButtonElement>(`button[aria-label="${label}"]`) ?? [...host.querySelectorAll('button')].find((b) => b.textContent?.includes(label))!;
 const click = async (element: Element, at = { clientX: 0, clientY: 0 }) =>
   act(async () => void element.dispatchEvent(new MouseEvent('click', { bubbles: true, ...at })));
 const text = () => host.textContent ?? '';
-const packageBuffer = async () => (await new JSZip().file('ppt/slides/slide1.xml', '<p:sld/>').generateAsync({ type: 'uint8array' })).slice().buffer;
+const packageBuffer = async () =>
+  (
+    await new JSZip()
+      .file('[Content_Types].xml', CONTENT_TYPES)
+      .file('ppt/presentation.xml', '<p:presentation/>')
+      .file('ppt/slides/slide1.xml', '<p:sld/>')
+      .generateAsync({ type: 'uint8array' })
+  ).slice().buffer;
 
 describe('SlideView', () => {
   it('shows a package without slides as page 0 of 0, stays there, and says the page has no text', async () => {
@@ -102,5 +122,61 @@ describe('SlideView', () => {
     expect(bubble()).toBeUndefined();
     await click(button('上一页'));
     expect(bubble()).toBeDefined();
+  });
+
+  it('pages with the keys while shown, ignores them while its tab is hidden, and says so in the counter', async () => {
+    vi.mocked(readers.readPackage).mockResolvedValueOnce({ slidePaths: [], slides: [slide(['一']), slide(['二']), slide(['三'])] });
+    const setActive = await show(await packageBuffer());
+    await press('ArrowRight');
+    expect(text()).toContain('2 / 3');
+    await press('End');
+    expect(text()).toContain('3 / 3');
+    await press('PageDown');
+    expect(text()).toContain('3 / 3');
+    await press('Home');
+    expect(text()).toContain('1 / 3');
+    await press(' ');
+    expect(text()).toContain('2 / 3');
+    await setActive(false);
+    await press('ArrowRight');
+    expect(text()).toContain('2 / 3');
+    await setActive(true);
+    await press('ArrowLeft');
+    expect(text()).toContain('1 / 3');
+  });
+
+  it('reports edits as unsaved until a save that reads back', async () => {
+    vi.mocked(readers.readPackage).mockResolvedValueOnce({ slidePaths: ['ppt/slides/slide1.xml'], slides: [slide(['甲'])] });
+    await show(await packageBuffer());
+    expect(lastHandle().dirty).toBe(false);
+    const area = host.querySelector('textarea')!;
+    const setValue = Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, 'value')!.set!;
+    await act(async () => {
+      setValue.call(area, '乙');
+      area.dispatchEvent(new Event('input', { bubbles: true }));
+    });
+    expect(lastHandle().dirty).toBe(true);
+    expect(await act(() => lastHandle().save!())).toBe(true);
+    expect(lastHandle().dirty).toBe(false);
+    expect(downloads).toHaveLength(1);
+  });
+
+  it('shows a file it cannot read as a failure, with nothing to save or search', async () => {
+    await show(new Uint8Array([1, 2, 3]).buffer);
+    expect(host.querySelector('[role=alert]')?.textContent).toContain('无法打开');
+    expect(host.querySelector('[data-testid=slide]')).toBeNull();
+    expect(host.querySelector('textarea')).toBeNull();
+    expect(lastHandle().save).toBeUndefined();
+    expect(lastHandle().find).toBeUndefined();
+  });
+
+  it('finds texts on every slide and goes to the slide of a hit', async () => {
+    vi.mocked(readers.readPackage).mockResolvedValueOnce({ slidePaths: [], slides: [slide(['季度计划']), slide(['下季度'])] });
+    await show(await packageBuffer());
+    const reports: Array<[number, boolean]> = [];
+    lastHandle().find!.search('季度', (hits, done) => reports.push([hits, done]));
+    expect(reports).toEqual([[2, true]]);
+    await act(async () => lastHandle().find!.reveal(1));
+    expect(text()).toContain('2 / 2');
   });
 });

@@ -1,13 +1,25 @@
-import { useCallback, useEffect, useRef, useState, type CSSProperties, type MouseEvent } from 'react';
-import type JSZip from 'jszip';
-import { saveDownload } from '../frame/fileIntake';
-import type { ViewerProps } from '../frame/viewerProps';
-import { CommentPrompt } from '../pdf/CommentPrompt';
+import { useCallback, useEffect, useMemo, useRef, useState, type CSSProperties, type MouseEvent } from 'react';
+import JSZip from 'jszip';
+import { OoxmlPackage } from '../ooxml';
+import { FailureNotice } from '../frame/FailureNotice';
+import type { FindProvider } from '../frame/find';
+import { failureText } from '../frame/failureText';
+import { showNotice } from '../frame/notices';
+import { saveAndTell } from '../frame/saving';
+import { useViewerHandle } from '../frame/useViewerHandle';
+import type { ViewerHandle, ViewerProps } from '../frame/viewerProps';
 import type { Slide } from './model';
-import { readSlideFile } from './readSlideFile';
-import { SlideScene } from './SlideScene';
-import { SLIDE_READERS } from './slideReaders';
-import { SlideToolbar } from './SlideToolbar';
+import { EMU_PER_POINT } from './layout/sceneGeometry';
+import type { TextMark } from './layout/markRects';
+import { readPresentation } from './reading/readPresentation';
+import { NOT_A_PRESENTATION, readSlideFile } from './reading/readSlideFile';
+import { SLIDE_READERS } from './reading/slideReaders';
+import { CommentPrompt } from './view/CommentPrompt';
+import { NotesPane } from './view/NotesPane';
+import { SlideScene } from './view/SlideScene';
+import { SlideShow } from './view/SlideShow';
+import { SlideToolbar } from './view/SlideToolbar';
+import { findInSlides, isEditableShape, withEditedShape, type FindHit } from './view/slideEdits';
 import {
   anchorAtButton,
   anchorAtClick,
@@ -18,15 +30,18 @@ import {
   withRunText,
   type CommentAnchor,
   type SlideComment,
-} from './slideViewState';
-import { TextPanel } from './TextPanel';
-import { packWithSlideTexts } from './writeSlideTexts';
+} from './view/slideViewState';
+import { TextEditor } from './view/TextEditor';
+import { TextPanel } from './view/TextPanel';
+import { Thumbnails } from './view/Thumbnails';
+import { saveSlideTexts } from './writing/saveSlideTexts';
 
 const VIEW_STYLE: CSSProperties = { height: '100%', display: 'flex', flexDirection: 'column' };
 const BODY_STYLE: CSSProperties = { flex: 1, minHeight: 0, display: 'flex' };
+const CENTRE_STYLE: CSSProperties = { flex: 1, minWidth: 0, display: 'flex', flexDirection: 'column' };
 const AREA_STYLE: CSSProperties = {
   flex: 1,
-  minWidth: 0,
+  minHeight: 0,
   overflowY: 'auto',
   padding: 24,
   background: 'var(--muted)',
@@ -47,35 +62,78 @@ const BUBBLE_STYLE: CSSProperties = {
   pointerEvents: 'none',
 };
 
+/** Keys typed into a field, the in-place editor or a dialog are not the view's. */
+function typingTarget(target: EventTarget | null): boolean {
+  const element = target as HTMLElement | null;
+  if (!element || !element.tagName) return false;
+  return element.tagName === 'INPUT' || element.tagName === 'TEXTAREA' || element.tagName === 'SELECT' || element.isContentEditable;
+}
+
+/** The save's read-back: the written package must open and read as a presentation. */
+async function readBack(bytes: Uint8Array): Promise<void> {
+  const zip = await JSZip.loadAsync(bytes);
+  if (!zip.file('ppt/presentation.xml')) throw new Error(NOT_A_PRESENTATION);
+  await readPresentation(zip);
+}
+
+function shapeIndexAt(target: EventTarget | null): number | null {
+  const holder = (target as Element | null)?.closest?.('[data-shape]');
+  return holder ? Number(holder.getAttribute('data-shape')) : null;
+}
+
 /**
- * A presentation, one slide at a time. Rewritten texts reach only the saved package: the scene
- * keeps showing the text as read, since the layout of a slide is never changed.
+ * A presentation: thumbnails, the slide, its speaker notes and an outline of its texts. Texts are
+ * edited on the slide (double-click) or in the outline, and saved into the package in place;
+ * F5 presents full screen.
  */
-export function SlideView({ file }: ViewerProps) {
+export function SlideView({ file, active = true, onHandle }: ViewerProps) {
   const [slides, setSlides] = useState<Slide[]>([]);
   const [index, setIndex] = useState(0);
   const [comments, setComments] = useState<SlideComment[]>([]);
   const [saving, setSaving] = useState(false);
   const [loading, setLoading] = useState(true);
   const [legacy, setLegacy] = useState(false);
+  const [error, setError] = useState<unknown>(null);
+  const [dirty, setDirty] = useState(false);
   const [pendingComment, setPendingComment] = useState<CommentAnchor | null>(null);
+  const [selected, setSelected] = useState<number | undefined>(undefined);
+  const [editing, setEditing] = useState<number | null>(null);
+  const [showFrom, setShowFrom] = useState<number | null>(null);
+  const [notesOpen, setNotesOpen] = useState(false);
+  const [notesHeight, setNotesHeight] = useState(120);
+  const [mark, setMark] = useState<(TextMark & { slide: number }) | null>(null);
+  const [slideWidth, setSlideWidth] = useState(960);
   // Not drawn: changing them redraws nothing.
   const archive = useRef<JSZip | null>(null);
   const slidePaths = useRef<string[]>([]);
+  /** Each slide's texts as the file being saved over holds them. */
+  const savedRuns = useRef<string[][]>([]);
+  /** The bytes of the last save, which the next one starts from; null until the first. */
+  const baseBytes = useRef<Uint8Array | null>(null);
+  const slidesRef = useRef(slides);
+  slidesRef.current = slides;
+  const slideBox = useRef<HTMLDivElement>(null);
 
   useEffect(() => {
     let current = true;
     setLoading(true);
     setLegacy(false);
+    setError(null);
     setIndex(0);
+    archive.current = null;
+    baseBytes.current = null;
+    savedRuns.current = [];
     void readSlideFile(file.buffer, SLIDE_READERS, (zip) => {
       if (current) archive.current = zip;
     }).then((content) => {
       // A read that ends after the view is gone is dropped.
       if (!current) return;
       slidePaths.current = content.slidePaths;
+      savedRuns.current = content.slides.map((s) => s.runs.slice());
       setSlides(content.slides);
       setLegacy(content.legacy);
+      setError(content.error);
+      setNotesOpen(content.slides.some((s) => (s.notes?.length ?? 0) > 0));
       setLoading(false);
     });
     return () => {
@@ -83,63 +141,220 @@ export function SlideView({ file }: ViewerProps) {
     };
   }, [file]);
 
-  const save = async () => {
-    const zip = archive.current;
-    if (!zip) return;
+  useEffect(() => {
+    const element = slideBox.current;
+    if (!element || typeof ResizeObserver === 'undefined') return;
+    const observer = new ResizeObserver(() => setSlideWidth(element.clientWidth || 960));
+    observer.observe(element);
+    return () => observer.disconnect();
+  }, [loading]);
+
+  const go = useCallback((to: number) => {
+    setIndex(to);
+    setSelected(undefined);
+    setEditing(null);
+  }, []);
+
+  const save = useCallback(async (): Promise<boolean> => {
+    if (!archive.current) return false;
     setSaving(true);
     try {
-      await saveDownload(file.name, await packWithSlideTexts(zip, slides, slidePaths.current));
-    } catch {
-      // A failed save offers nothing and says nothing; the rewritten texts stay in the panel.
+      const pkg = await OoxmlPackage.open(baseBytes.current ?? new Uint8Array(file.buffer.slice(0)));
+      const bytes = await saveSlideTexts(pkg, slidesRef.current, slidePaths.current, savedRuns.current);
+      const saved = await saveAndTell(file.name, bytes, readBack);
+      if (saved) {
+        // The saved file is what the next save starts from, read again so that every text knows its element.
+        baseBytes.current = bytes;
+        const zip = await JSZip.loadAsync(bytes);
+        const again = await readPresentation(zip);
+        archive.current = zip;
+        slidePaths.current = again.slidePaths;
+        savedRuns.current = again.slides.map((s) => s.runs.slice());
+        setSlides(again.slides);
+        setEditing(null);
+        setDirty(false);
+      }
+      return saved;
+    } catch (error) {
+      showNotice(`保存失败：${failureText(error).text}`, { tone: 'error' });
+      return false;
     } finally {
       setSaving(false);
     }
-  };
+  }, [file]);
 
-  const editRun = useCallback((run: number, text: string) => setSlides((all) => withRunText(all, index, run, text)), [index]);
+  const hits = useRef<FindHit[]>([]);
+  const find = useMemo<FindProvider>(
+    () => ({
+      search(query, report) {
+        hits.current = findInSlides(slidesRef.current, query);
+        report(hits.current.length, true);
+        return () => undefined;
+      },
+      reveal(k) {
+        const hit = hits.current[k];
+        if (!hit) return;
+        go(hit.slide);
+        setMark({ slide: hit.slide, run: hit.run, start: hit.start, length: hit.length });
+      },
+      clear() {
+        hits.current = [];
+        setMark(null);
+      },
+    }),
+    [go],
+  );
 
-  const startCommentAtClick = (event: MouseEvent<HTMLDivElement>) =>
-    setPendingComment(anchorAtClick(event.clientX, event.clientY, event.currentTarget.getBoundingClientRect()));
+  const failed = error !== null;
+  const canSave = !failed && !legacy && (archive.current !== null || loading);
+  // Reported through a function that returns nothing: the hook's effect hands back what the
+  // reporter returns, and React would take a returned value for a clean-up function.
+  const report = useCallback((handle: ViewerHandle) => void onHandle?.(handle), [onHandle]);
+  useViewerHandle(report, { dirty, save: canSave ? save : undefined, find: failed || loading ? undefined : find });
+
+  const editRun = useCallback(
+    (run: number, text: string) => {
+      setSlides((all) => withRunText(all, index, run, text));
+      setDirty(true);
+    },
+    [index],
+  );
+
+  // Paging and presenting keys, only while this tab is shown and nothing else takes them.
+  useEffect(() => {
+    if (!active || showFrom !== null) return;
+    const onKey = (event: KeyboardEvent) => {
+      if (event.defaultPrevented || typingTarget(event.target) || event.ctrlKey || event.metaKey || event.altKey) return;
+      const count = slidesRef.current.length;
+      let handled = true;
+      switch (event.key) {
+        case 'ArrowRight':
+        case 'ArrowDown':
+        case 'PageDown':
+        case ' ':
+          go(nextIndex(index, count));
+          break;
+        case 'ArrowLeft':
+        case 'ArrowUp':
+        case 'PageUp':
+          go(previousIndex(index));
+          break;
+        case 'Home':
+          go(0);
+          break;
+        case 'End':
+          go(Math.max(0, count - 1));
+          break;
+        case 'F5':
+          if (count > 0) setShowFrom(event.shiftKey ? index : 0);
+          break;
+        case 'Escape':
+          setSelected(undefined);
+          break;
+        default:
+          handled = false;
+      }
+      if (handled) event.preventDefault();
+    };
+    window.addEventListener('keydown', onKey);
+    return () => window.removeEventListener('keydown', onKey);
+  }, [active, showFrom, index, go]);
 
   const slide = slides[index] as Slide | undefined;
   const page = pageNumber(index, slides.length);
+  const pxPerPt = slide ? slideWidth / (slide.W / EMU_PER_POINT) : 1;
+
+  const onSlideClick = (event: MouseEvent<HTMLDivElement>) => {
+    if (editing !== null) return;
+    const hit = shapeIndexAt(event.target);
+    setSelected(hit ?? undefined);
+  };
+  const onSlideDoubleClick = (event: MouseEvent<HTMLDivElement>) => {
+    const hit = shapeIndexAt(event.target);
+    if (slide && hit !== null && isEditableShape(slide, hit)) {
+      setSelected(hit);
+      setEditing(hit);
+    }
+  };
+  const onContextMenu = (event: MouseEvent<HTMLDivElement>) => {
+    event.preventDefault();
+    setPendingComment(anchorAtClick(event.clientX, event.clientY, event.currentTarget.getBoundingClientRect()));
+  };
+
+  const currentNotes = slide?.notes ?? [];
   return (
     <div style={VIEW_STYLE}>
       <SlideToolbar
         saving={saving}
         legacy={legacy}
+        failed={failed}
         page={page}
         count={slides.length}
-        onSave={save}
+        notesOpen={notesOpen}
+        onSave={() => void save()}
         onComment={(event) => setPendingComment(anchorAtButton(event.clientX, event.clientY))}
-        onPrevious={() => setIndex(previousIndex)}
-        onNext={() => setIndex((i) => nextIndex(i, slides.length))}
+        onPrevious={() => go(previousIndex(index))}
+        onNext={() => go(nextIndex(index, slides.length))}
+        onPresent={() => slides.length > 0 && setShowFrom(0)}
+        onToggleNotes={() => setNotesOpen((open) => !open)}
       />
-      <div style={BODY_STYLE}>
-        <div style={AREA_STYLE}>
-          <div
-            data-testid="slide"
-            onClick={startCommentAtClick}
-            style={{
-              width: '100%',
-              maxWidth: 960,
-              position: 'relative',
-              cursor: 'crosshair',
-              boxShadow: 'var(--shadow)',
-              background: slide?.bgColor,
-            }}
-          >
-            {loading && <div style={{ padding: 24, color: 'var(--muted-fg)' }}>正在解析演示文稿…</div>}
-            {slide && <SlideScene slide={slide} />}
-            {commentsOn(comments, index).map((c, k) => (
-              <div key={k} style={{ ...BUBBLE_STYLE, left: `${c.x * 100}%`, top: `${c.y * 100}%` }}>
-                {c.text}
+      {failed ? (
+        <FailureNotice error={error} />
+      ) : (
+        <div style={BODY_STYLE}>
+          {slides.length > 0 && <Thumbnails slides={slides} current={index} onPick={go} />}
+          <div style={CENTRE_STYLE}>
+            <div style={AREA_STYLE}>
+              <div
+                ref={slideBox}
+                data-testid="slide"
+                data-index={index}
+                onClick={onSlideClick}
+                onDoubleClick={onSlideDoubleClick}
+                onContextMenu={onContextMenu}
+                style={{
+                  width: '100%',
+                  maxWidth: 960,
+                  position: 'relative',
+                  boxShadow: 'var(--shadow)',
+                  background: slide?.bgColor,
+                }}
+              >
+                {loading && <div style={{ padding: 24, color: 'var(--muted-fg)' }}>正在解析演示文稿…</div>}
+                {slide && (
+                  <SlideScene
+                    slide={slide}
+                    selected={editing === null ? selected : undefined}
+                    editing={editing ?? undefined}
+                    mark={mark && mark.slide === index ? mark : null}
+                    idPrefix="main"
+                  />
+                )}
+                {slide && editing !== null && slide.shapes[editing] && (
+                  <TextEditor
+                    key={`${index}-${editing}`}
+                    slide={slide}
+                    shape={slide.shapes[editing]}
+                    pxPerPt={pxPerPt}
+                    onInput={(edited) => {
+                      setSlides((all) => withEditedShape(all, index, editing, edited));
+                      setDirty(true);
+                    }}
+                    onDone={() => setEditing(null)}
+                  />
+                )}
+                {commentsOn(comments, index).map((c, k) => (
+                  <div key={k} style={{ ...BUBBLE_STYLE, left: `${c.x * 100}%`, top: `${c.y * 100}%` }}>
+                    {c.text}
+                  </div>
+                ))}
               </div>
-            ))}
+            </div>
+            {notesOpen && slides.length > 0 && <NotesPane notes={currentNotes} height={notesHeight} onResize={setNotesHeight} />}
           </div>
+          <TextPanel page={page} runs={slide ? slide.runs : null} legacy={legacy} slideKey={index} onEdit={editRun} />
         </div>
-        <TextPanel page={page} runs={slide ? slide.runs : null} legacy={legacy} slideKey={index} onEdit={editRun} />
-      </div>
+      )}
       {pendingComment && (
         <CommentPrompt
           x={pendingComment.x}
@@ -150,6 +365,16 @@ export function SlideView({ file }: ViewerProps) {
             setPendingComment(null);
           }}
           onCancel={() => setPendingComment(null)}
+        />
+      )}
+      {showFrom !== null && (
+        <SlideShow
+          slides={slides}
+          from={showFrom}
+          onEnd={(last) => {
+            setShowFrom(null);
+            go(last);
+          }}
         />
       )}
     </div>

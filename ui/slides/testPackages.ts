@@ -50,6 +50,10 @@ export function graphicFrame(box: string, graphicData: string, ph = ''): string 
   return `<p:graphicFrame><p:nvGraphicFramePr><p:cNvPr id="4" name="g"/><p:cNvGraphicFramePr/><p:nvPr>${ph}</p:nvPr></p:nvGraphicFramePr>${box}<a:graphic><a:graphicData>${graphicData}</a:graphicData></a:graphic></p:graphicFrame>`;
 }
 
+/** The content-type part every package has; the package layer refuses one without it. */
+export const CONTENT_TYPES =
+  '<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"><Default Extension="xml" ContentType="application/xml"/><Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/></Types>';
+
 /** A package holding exactly these entries. */
 export function packageOf(files: Record<string, string | Uint8Array>): JSZip {
   const zip = new JSZip();
@@ -66,6 +70,7 @@ export function deck(
   parts: Record<string, string | Uint8Array> = {},
 ): JSZip {
   const files: Record<string, string | Uint8Array> = {
+    '[Content_Types].xml': CONTENT_TYPES,
     'ppt/slideLayouts/slideLayout1.xml': slidePart('', { root: 'p:sldLayout' }),
     'ppt/slideLayouts/_rels/slideLayout1.xml.rels': rels(['rId1', 'slideMaster', '../slideMasters/slideMaster1.xml']),
     'ppt/slideMasters/slideMaster1.xml': slidePart('', { root: 'p:sldMaster' }),

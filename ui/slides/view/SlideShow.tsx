@@ -1,0 +1,115 @@
+import { useEffect, useRef, useState, type CSSProperties } from 'react';
+import type { Slide } from '../model';
+import { laidTextOf } from '../layout/laidText';
+import { SlideScene } from './SlideScene';
+import { showKey, nextSlide, previousSlide, startShow, type ShowState, type ShowStep } from './showState';
+
+const SHOW_STYLE: CSSProperties = {
+  position: 'fixed',
+  inset: 0,
+  zIndex: 2000,
+  background: '#000',
+  display: 'flex',
+  alignItems: 'center',
+  justifyContent: 'center',
+  cursor: 'none',
+  outline: 'none',
+};
+
+/** Lays out a slide's texts ahead of time, so that stepping to it only draws. */
+function prepare(slide: Slide | undefined): void {
+  if (!slide) return;
+  for (const shape of slide.shapes) laidTextOf(shape, slide.runs);
+}
+
+export interface SlideShowProps {
+  slides: readonly Slide[];
+  from: number;
+  /** Called once when the show ends, with the slide shown last. */
+  onEnd: (lastShown: number) => void;
+}
+
+/**
+ * The full-screen show: the slide scaled to the screen on black. Keys and clicks step through the
+ * slides; Esc (or leaving full screen) ends it.
+ */
+export function SlideShow({ slides, from, onEnd }: SlideShowProps) {
+  const [state, setState] = useState<ShowState>(() => startShow(slides, from));
+  const host = useRef<HTMLDivElement>(null);
+  const stateRef = useRef(state);
+  stateRef.current = state;
+  const ended = useRef(false);
+
+  const finish = () => {
+    if (ended.current) return;
+    ended.current = true;
+    if (document.fullscreenElement) void document.exitFullscreen().catch(() => undefined);
+    onEnd(stateRef.current.index);
+  };
+  const apply = (step: ShowStep | null) => {
+    if (step === null) return;
+    if (step === 'exit') finish();
+    else setState(step);
+  };
+
+  useEffect(() => {
+    const element = host.current;
+    element?.focus();
+    // Where the platform refuses full screen, the show still covers the window.
+    void element?.requestFullscreen?.().catch(() => undefined);
+    const left = () => {
+      if (!document.fullscreenElement) finish();
+    };
+    document.addEventListener('fullscreenchange', left);
+    return () => document.removeEventListener('fullscreenchange', left);
+    // The show is set up once per mount.
+  }, []);
+
+  useEffect(() => {
+    const onKey = (event: KeyboardEvent) => {
+      const step = showKey(slides, stateRef.current, event.key);
+      if (step === null) return;
+      event.preventDefault();
+      event.stopPropagation();
+      apply(step);
+    };
+    window.addEventListener('keydown', onKey, true);
+    return () => window.removeEventListener('keydown', onKey, true);
+  });
+
+  // The next slide is laid out while this one is watched.
+  useEffect(() => {
+    const id = window.setTimeout(() => prepare(slides[state.index + 1]), 30);
+    return () => window.clearTimeout(id);
+  }, [slides, state.index]);
+
+  const slide = slides[state.index];
+  const aspect = slide ? slide.W / slide.H : 16 / 9;
+  return (
+    <div
+      ref={host}
+      tabIndex={-1}
+      data-testid="slide-show"
+      data-index={state.index}
+      data-black={state.black || state.ended ? '1' : '0'}
+      style={SHOW_STYLE}
+      onClick={() => apply(nextSlide(slides, stateRef.current))}
+      onContextMenu={(e) => {
+        e.preventDefault();
+        apply(previousSlide(slides, stateRef.current));
+      }}
+    >
+      {state.ended ? (
+        <div style={{ color: '#bbb', fontSize: 16 }}>放映结束，单击退出</div>
+      ) : (
+        slide &&
+        !state.black && (
+          <div style={{ width: `min(100vw, ${100 * aspect}vh)` }}>
+            <SlideScene slide={slide} idPrefix="show" />
+          </div>
+        )
+      )}
+      {state.typed && <div style={{ position: 'absolute', left: 16, bottom: 12, color: '#888', fontSize: 14 }}>{state.typed}</div>}
+    </div>
+  );
+}
