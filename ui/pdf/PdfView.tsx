@@ -346,7 +346,7 @@ export function PdfView({ file, active, onHandle }: ViewerProps) {
       const text = textOf(page);
       if (tool === 'highlight') {
         setSelection(null);
-        setDrag({ kind: 'highlight', page, start: at, end: at, anchor: text ? charUnder(text, at) : undefined });
+        setDrag({ kind: 'highlight', page, start: at, end: at, anchor: text ? charUnder(text, at, 0.012) : undefined });
         return;
       }
       const hit = [...annotations].reverse().find((a) => a.page === page && contains(a.box, at, 0.003));

@@ -19,7 +19,7 @@ import type {
 
 /** The module's memory views (the package's types leave them out). */
 interface Heaps {
-  readonly HEAPU8: Uint8Array;
+  readonly HEAPU8: Uint8Array<ArrayBuffer>;
   readonly HEAP32: Int32Array;
   readonly HEAPF32: Float32Array;
   readonly HEAPF64: Float64Array;
@@ -123,6 +123,14 @@ export class PdfiumDocument implements OpenedDocument {
 
   /** The page drawn into a width × height raster (RGBA, white background, annotations included). */
   render(index: number, width: number, height: number): Uint8ClampedArray<ArrayBuffer> {
+    return this.withRaster(index, width, height, (pixels) => new Uint8ClampedArray(pixels));
+  }
+
+  /**
+   * Draws the page and hands `use` the pixels where the engine drew them (valid only during the
+   * call): whoever needs them elsewhere copies once, straight from the engine's memory.
+   */
+  withRaster<T>(index: number, width: number, height: number, use: (pixels: Uint8ClampedArray<ArrayBuffer>) => T): T {
     const { P } = this;
     const { page } = this.page(index);
     const bitmap = P.FPDFBitmap_CreateEx(width, height, BITMAP_BGRA, 0, 0);
@@ -130,13 +138,9 @@ export class PdfiumDocument implements OpenedDocument {
     try {
       P.FPDFBitmap_FillRect(bitmap, 0, 0, width, height, 0xffffffff);
       P.FPDF_RenderPageBitmap(bitmap, page, 0, 0, width, height, 0, FPDF_ANNOT | FPDF_REVERSE_BYTE_ORDER);
-      const stride = P.FPDFBitmap_GetStride(bitmap);
+      if (P.FPDFBitmap_GetStride(bitmap) !== width * 4) throw new Error('PDFium raster rows are padded');
       const buffer = P.FPDFBitmap_GetBuffer(bitmap);
-      const out = new Uint8ClampedArray(width * height * 4);
-      const heap = heaps(P).HEAPU8;
-      if (stride === width * 4) out.set(heap.subarray(buffer, buffer + width * height * 4));
-      else for (let y = 0; y < height; y++) out.set(heap.subarray(buffer + y * stride, buffer + y * stride + width * 4), y * width * 4);
-      return out;
+      return use(new Uint8ClampedArray(heaps(P).HEAPU8.buffer, buffer, width * height * 4));
     } finally {
       P.FPDFBitmap_Destroy(bitmap);
     }

@@ -44,8 +44,15 @@ const handlers: Handlers = {
     return null;
   },
   render: ({ doc, page, width, height }) => {
-    const rgba = docOf(doc).render(page, width, height);
-    return createImageBitmap(new ImageData(rgba, width, height));
+    // One copy only, from the engine's memory into the canvas, where one is available.
+    if (typeof OffscreenCanvas !== 'undefined') {
+      return docOf(doc).withRaster(page, width, height, (pixels) => {
+        const canvas = new OffscreenCanvas(width, height);
+        canvas.getContext('2d')!.putImageData(new ImageData(pixels, width, height), 0, 0);
+        return canvas.transferToImageBitmap();
+      });
+    }
+    return createImageBitmap(new ImageData(docOf(doc).render(page, width, height), width, height));
   },
   text: ({ doc, page }) => docOf(doc).text(page),
   links: ({ doc, page }) => docOf(doc).links(page),

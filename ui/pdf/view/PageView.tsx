@@ -48,11 +48,12 @@ function PageCanvas({ index, raster, version, queue }: Pick<PageViewProps, 'inde
       const c = canvas.current;
       if (!bitmap) return;
       if (!live || !c) return bitmap.close();
-      c.width = bitmap.width;
-      c.height = bitmap.height;
-      c.getContext('2d')!.drawImage(bitmap, 0, 0);
-      bitmap.close();
-      c.dataset.drawn = `${bitmap.width}x${bitmap.height}`;
+      const { width, height } = bitmap;
+      c.width = width;
+      c.height = height;
+      // Handed over, not copied: the canvas shows the engine's bitmap itself.
+      c.getContext('bitmaprenderer')!.transferFromImageBitmap(bitmap);
+      c.dataset.drawn = `${width}x${height}`;
     });
     return () => {
       live = false;
