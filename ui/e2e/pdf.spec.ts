@@ -260,3 +260,22 @@ test('a hidden view gives back its page rasters and draws them again on return',
   await page.getByRole('tab', { name: 'three-pages.pdf' }).click();
   await expect(drawn(page, 0)).toBeVisible();
 });
+
+test('find reports hits page by page, counts them all and reveals each on its page', async ({ page }) => {
+  await openPdf(page, { name: 'guide.pdf', bytes: navigablePdf() });
+  await expect(drawn(page, 0)).toBeVisible();
+  const view = page.locator('[data-pdf-view]').filter({ visible: true });
+  // Driven as the frame's find bar drives it: search, then reveal by index.
+  await view.evaluate((el) => {
+    const w = window as unknown as { reports: [number, boolean][] };
+    w.reports = [];
+    (el as unknown as { qlFind: import('../frame/find').FindProvider }).qlFind.search('PAGE', (hits, done) => w.reports.push([hits, done]));
+  });
+  await expect.poll(() => page.evaluate(() => (window as unknown as { reports: [number, boolean][] }).reports.at(-1))).toEqual([2, true]);
+  await view.evaluate((el) => (el as unknown as { qlFind: import('../frame/find').FindProvider }).qlFind.reveal(1));
+  await expect(page.getByLabel('页码')).toHaveValue('2');
+  await expect(page.locator('[data-page="1"] [data-find-current]')).toBeVisible();
+  await expect(page.locator('[data-page="0"] [data-find-hit]')).toHaveCount(1);
+  await view.evaluate((el) => (el as unknown as { qlFind: import('../frame/find').FindProvider }).qlFind.clear());
+  await expect(page.locator('[data-find-hit], [data-find-current]')).toHaveCount(0);
+});

@@ -478,6 +478,12 @@ export function PdfView({ file, active, onHandle }: ViewerProps) {
   // The frame's reporter may return a value; an effect must return nothing or a cleanup.
   const report = useCallback((handle: Parameters<typeof onHandle>[0]) => void onHandle(handle), [onHandle]);
   useViewerHandle(report, { dirty, save: doc ? save : undefined, find });
+  // The provider is also reachable from the view's element, so that tests and benchmarks drive
+  // it exactly as the frame's find bar does.
+  const root = useRef<HTMLDivElement>(null);
+  useEffect(() => {
+    if (root.current) (root.current as HTMLDivElement & { qlFind?: FindProvider }).qlFind = find;
+  }, [find]);
 
   // ---- keys (only while the tab is shown) ----
   useEffect(() => {
@@ -577,7 +583,7 @@ export function PdfView({ file, active, onHandle }: ViewerProps) {
   if (phase.kind === 'failed') return <FailureNotice error={phase.error} />;
 
   return (
-    <div style={{ height: '100%', display: 'flex', flexDirection: 'column' }}>
+    <div ref={root} data-pdf-view style={{ height: '100%', display: 'flex', flexDirection: 'column' }}>
       <PdfToolbar
         tool={tool}
         saving={saving}
