@@ -464,8 +464,19 @@ export function PdfView({ file, active, onHandle }: ViewerProps) {
     if (!doc) return false;
     setSaving(true);
     try {
-      const bytes = await doc.save();
-      const ok = await saveAndTell(annotatedFileName(file.name), bytes, (b) => doc.check(b));
+      let bytes: Uint8Array;
+      try {
+        bytes = await doc.save();
+      } catch (error) {
+        // Nothing is written: say why in plain words, the engine's message after it.
+        const why = doc.encrypted ? '此文件的加密方式无法写入批注' : '无法写入批注';
+        showNotice(`保存失败：${why}，未保存任何文件。（${error instanceof Error ? error.message : String(error)}）`, { tone: 'error' });
+        return false;
+      }
+      const ok = await saveAndTell(annotatedFileName(file.name), bytes, async (b) => {
+        const read = await doc.check(b);
+        if (read.pages !== doc.pageCount) throw new Error('the saved file has another page count');
+      });
       if (ok) setDirty(false);
       return ok;
     } catch (error) {
@@ -490,6 +501,8 @@ export function PdfView({ file, active, onHandle }: ViewerProps) {
     if (!active || !doc) return;
     const keydown = (e: KeyboardEvent) => {
       if (isTyping(e.target) || pending) return;
+      // Space on a focused button presses the button.
+      if (e.key === ' ' && e.target instanceof HTMLButtonElement) return;
       const el = area.current;
       const lay = layoutRef.current;
       if (!el || !lay) return;
