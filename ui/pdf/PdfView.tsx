@@ -474,7 +474,9 @@ export function PdfView({ file, active, onHandle }: ViewerProps) {
         return false;
       }
       const ok = await saveAndTell(annotatedFileName(file.name), bytes, async (b) => {
-        const read = await doc.check(b);
+        // Every page is counted; the annotated pages are read through (all of them would take seconds on a long file).
+        const pagesWithAnnotations = [...new Set(annotations.map((a) => a.page))];
+        const read = await doc.check(b, pagesWithAnnotations);
         if (read.pages !== doc.pageCount) throw new Error('the saved file has another page count');
       });
       if (ok) setDirty(false);
@@ -485,7 +487,7 @@ export function PdfView({ file, active, onHandle }: ViewerProps) {
     } finally {
       setSaving(false);
     }
-  }, [doc, file.name]);
+  }, [doc, file.name, annotations]);
   // The frame's reporter may return a value; an effect must return nothing or a cleanup.
   const report = useCallback((handle: Parameters<typeof onHandle>[0]) => void onHandle(handle), [onHandle]);
   useViewerHandle(report, { dirty, save: doc ? save : undefined, find });

@@ -139,10 +139,10 @@ export class EngineDocument {
     return this.engine.call('save', { doc: this.id });
   }
 
-  /** Reads saved bytes back with the engine: every page and its annotations. */
-  check(bytes: Uint8Array): Promise<{ pages: number; annotations: number }> {
+  /** Reads saved bytes back with the engine: the page count, and the annotations of `pages`. */
+  check(bytes: Uint8Array, pages: number[]): Promise<{ pages: number; annotations: number }> {
     const copy = bytes.slice().buffer;
-    return this.engine.call('check', { bytes: copy, password: this.password }, [copy]);
+    return this.engine.call('check', { bytes: copy, password: this.password, pages }, [copy]);
   }
 
   find(query: string, report: (hits: FindHit[], searched: number, done: boolean) => void): () => void {

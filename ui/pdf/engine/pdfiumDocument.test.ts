@@ -158,6 +158,19 @@ describe('annotations saved as an incremental update', () => {
     again.close();
   });
 
+  it('writes only what the edit changed, not the page content and fonts read on the way', () => {
+    const original = fixture('three-pages.pdf');
+    const doc = open(original);
+    doc.create({ kind: 'note', page: 1, at: { x: 0.5, y: 0.5 }, contents: '一条批注' });
+    const saved = doc.save();
+    doc.close();
+    const update = Buffer.from(saved.subarray(original.length)).toString('latin1');
+    expect(update).not.toMatch(/\/Length1|\/FontFile/);
+    expect(saved.length - original.length).toBeLessThan(4096);
+    execFileSync('qpdf', ['--check', tempFile(saved)]);
+    expect(open(saved).annotations(1).map((a) => a.contents)).toEqual(['一条批注']);
+  });
+
   it('keeps a password-protected file protected', () => {
     const original = fixture('user-password.pdf');
     const doc = open(original, 'secret');

@@ -1,6 +1,7 @@
 // One PDF opened in PDFium (WebAssembly): everything the view asks of a document, in the terms of
 // ./types. Runs wherever the module runs (the engine's worker; Node in tests and benchmarks).
 import type { WrappedPdfiumModule } from '@embedpdf/pdfium';
+import { trimUpdate } from './incrementalUpdate';
 import { boxOfPageRect, pageRectOfBox, quadOfBox, toPage, type PageMatrix } from './pageGeometry';
 import type {
   AnnotationInfo,
@@ -331,6 +332,9 @@ export class PdfiumDocument implements OpenedDocument {
         }
         return p;
       };
+      // Every page the edits touch is read first; an update written now holds what reading alone rewrites.
+      for (const edit of this.edits.values()) pageOf(edit.page);
+      const untouched = this.writeIncremental(doc);
       for (const edit of this.edits.values()) {
         if (edit.objnum === undefined) {
           if (!edit.deleted && edit.spec) {
@@ -357,20 +361,7 @@ export class PdfiumDocument implements OpenedDocument {
           }
         }
       }
-      const writer = P.PDFiumExt_OpenFileWriter();
-      try {
-        if (!P.FPDF_SaveAsCopy(doc, writer, FPDF_INCREMENTAL)) throw new Error('PDFium could not save the document');
-        const size = P.PDFiumExt_GetFileWriterSize(writer);
-        const out = this.malloc(size);
-        try {
-          P.PDFiumExt_GetFileWriterData(writer, out, size);
-          return heaps(P).HEAPU8.slice(out, out + size);
-        } finally {
-          this.free(out);
-        }
-      } finally {
-        P.PDFiumExt_CloseFileWriter(writer);
-      }
+      return trimUpdate(this.writeIncremental(doc), untouched, this.bytes.length);
     } finally {
       for (const p of pages.values()) P.FPDF_ClosePage(p.page);
       P.FPDF_CloseDocument(doc);
@@ -379,6 +370,24 @@ export class PdfiumDocument implements OpenedDocument {
   }
 
   // ---- inner workings ----
+
+  private writeIncremental(doc: number): Uint8Array {
+    const { P } = this;
+    const writer = P.PDFiumExt_OpenFileWriter();
+    try {
+      if (!P.FPDF_SaveAsCopy(doc, writer, FPDF_INCREMENTAL)) throw new Error('PDFium could not save the document');
+      const size = P.PDFiumExt_GetFileWriterSize(writer);
+      const out = this.malloc(size);
+      try {
+        P.PDFiumExt_GetFileWriterData(writer, out, size);
+        return heaps(P).HEAPU8.slice(out, out + size);
+      } finally {
+        this.free(out);
+      }
+    } finally {
+      P.PDFiumExt_CloseFileWriter(writer);
+    }
+  }
 
   private build(doc: number, { page, matrix }: LoadedPage, spec: NewAnnotation): number {
     const { P } = this;

@@ -14,7 +14,7 @@ export interface Requests {
   setContents: { args: { doc: number; id: string; page: number; contents: string }; result: null };
   remove: { args: { doc: number; id: string; page: number }; result: null };
   save: { args: { doc: number }; result: Uint8Array };
-  check: { args: { bytes: ArrayBuffer; password: string }; result: { pages: number; annotations: number } };
+  check: { args: { bytes: ArrayBuffer; password: string; pages: number[] }; result: { pages: number; annotations: number } };
 }
 
 export type Op = keyof Requests;

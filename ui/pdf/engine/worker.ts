@@ -68,12 +68,12 @@ const handlers: Handlers = {
   setContents: ({ doc, id, page, contents }) => (docOf(doc).setContents(id, page, contents), null),
   remove: ({ doc, id, page }) => (docOf(doc).remove(id, page), null),
   save: ({ doc }) => docOf(doc).save(),
-  // Reads a saved file as the view would: every page's annotations, then closes it.
-  check: ({ bytes, password }, P) => {
+  // Reads a saved file as the view would: its pages, and the annotations of the pages asked for.
+  check: ({ bytes, password, pages }, P) => {
     const doc = PdfiumDocument.open(P, new Uint8Array(bytes), password);
     try {
       let annotations = 0;
-      for (let i = 0; i < doc.pageCount; i++) annotations += doc.annotations(i).length;
+      for (const i of pages) if (i >= 0 && i < doc.pageCount) annotations += doc.annotations(i).length;
       return { pages: doc.pageCount, annotations };
     } finally {
       doc.close();
