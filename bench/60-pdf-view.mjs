@@ -1,8 +1,10 @@
-// Drives the built page in Chromium for bench/60-pdf: opens one PDF, waits for the first and the
-// last page, scrolls through, draws one stroke on the last page and saves. Prints, on one line:
-// seconds to the first page, to all pages, to save; the peak PSS in MiB of the page (its renderer
-// process, which holds the page's canvases and the PDF engine's worker) while loading, while
-// scrolling and annotating, and while saving; and the peak PSS of the whole browser.
+// Drives the built page in Chromium for bench/60-pdf, one PDF per session. Prints "<name> <value>"
+// lines: first_ms (choice in the open panel → first page drawn), zoom_ms (Ctrl+= → every page in
+// view drawn again at the new size), find_first_ms and find_all_ms (the view's find provider, as
+// the frame's find bar drives it, for FIND_WORD), find_longest_task_ms (the page's longest
+// main-thread task while finding), pss_200_mib (peak PSS of the page's renderer process while
+// the file is scrolled end to end at 200 %) and browser_pss_mib.
+// usage: node 60-pdf-view.mjs FILE.pdf [FIND_WORD]
 import { spawn } from 'node:child_process';
 import { readFileSync, readdirSync } from 'node:fs';
 import { createRequire } from 'node:module';
@@ -11,7 +13,7 @@ import { chooseInOpenPanel } from './open-panel.mjs';
 
 const root = process.env.QL_ROOT;
 const dist = path.join(process.env.QL_BUILD_DIR, 'ui', 'dist');
-const file = process.argv[2];
+const [file, word] = process.argv.slice(2);
 const { chromium } = createRequire(path.join(root, 'ui', 'package.json'))('playwright-core');
 
 function descendants(pid) {
@@ -30,7 +32,6 @@ function descendants(pid) {
   walk(pid);
   return out;
 }
-
 const isRenderer = (pid) => {
   try {
     return readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes('--type=renderer');
@@ -38,7 +39,6 @@ const isRenderer = (pid) => {
     return false;
   }
 };
-
 function pssKiB(pids) {
   let total = 0;
   for (const pid of pids) {
@@ -50,75 +50,94 @@ function pssKiB(pids) {
 }
 
 const port = 20000 + Math.floor(Math.random() * 20000);
-const server = spawn(process.execPath, [path.join(root, 'scripts', 'serve-page.mjs'), dist, String(port)], { stdio: 'ignore' });
+const server = spawn(process.execPath, [path.join(root, 'scripts', 'serve-page.mjs'), dist, String(port)], { stdio: ['ignore', 'pipe', 'inherit'] });
+await new Promise((resolve) => server.stdout.once('data', resolve));
 const browser = await chromium.launch({
   executablePath: '/usr/bin/chromium',
   args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
     '--disable-background-networking', '--disable-component-update', '--disable-sync'],
 });
-const browserPids = () => descendants(process.pid).filter((p) => p !== server.pid);
-const sample = () => {
-  const pids = browserPids();
-  return { browser: pssKiB(pids), page: pssKiB(pids.filter(isRenderer)) };
+const pids = () => descendants(process.pid).filter((p) => p !== server.pid);
+const print = (name, value) => console.log(`${name} ${typeof value === 'number' ? value.toFixed(0) : value}`);
+
+/** Resolves once every page in view shows a raster of the size its box asks for. */
+const allInViewDrawn = () => {
+  const area = document.querySelector('[data-page]')?.parentElement?.parentElement;
+  if (!area) return false;
+  const view = area.getBoundingClientRect();
+  const dpr = window.devicePixelRatio;
+  const pages = [...area.querySelectorAll('[data-page]')].filter((p) => {
+    const r = p.getBoundingClientRect();
+    return r.bottom > view.top && r.top < view.bottom;
+  });
+  return pages.length > 0 && pages.every((p) => {
+    const r = p.getBoundingClientRect();
+    const c = p.querySelector('canvas');
+    const want = Math.round(r.width * dpr);
+    return c?.dataset.drawn && Math.abs(Number(c.dataset.drawn.split('x')[0]) - want) <= 1;
+  });
 };
+
 try {
-  const page = await browser.newPage({ viewport: { width: 1280, height: 800 }, acceptDownloads: true });
-  for (let i = 0; ; i++) {
-    try {
-      await page.goto(`http://127.0.0.1:${port}/index.html`);
-      break;
-    } catch (e) {
-      if (i > 50) throw e;
-      await new Promise((r) => setTimeout(r, 100));
-    }
-  }
+  const page = await browser.newPage({ viewport: { width: 1280, height: 900 } });
+  await page.addInitScript(() => {
+    window.__longTasks = [];
+    new PerformanceObserver((list) => window.__longTasks.push(...list.getEntries().map((e) => ({ start: e.startTime, duration: e.duration })))).observe({ type: 'longtask' });
+  });
+  await page.goto(`http://127.0.0.1:${port}/index.html`);
   await page.getByText('青岚办公 · 轻量全格式读改').first().waitFor();
-  const peaks = { browser: 0, load: 0, scroll: 0, save: 0 };
-  let phase = 'load';
-  const measure = () => {
-    const now = sample();
-    peaks.browser = Math.max(peaks.browser, now.browser);
-    peaks[phase] = Math.max(peaks[phase], now.page);
-  };
-  const sampler = setInterval(measure, 250);
 
   const t0 = await chooseInOpenPanel(page, file);
-  await page.locator('[data-page-layer="0"]').waitFor({ state: 'attached', timeout: 600_000 });
-  const first = (performance.now() - t0) / 1000;
-  await page.getByText('正在解析 PDF…').waitFor({ state: 'hidden', timeout: 1_800_000 });
-  const all = (performance.now() - t0) / 1000;
-  measure();
-  phase = 'scroll';
+  await page.locator('[data-page="0"] canvas[data-drawn]').waitFor({ timeout: 120_000 });
+  print('first_ms', performance.now() - t0);
 
-  // Scroll the whole column a view at a time, as a reader would, giving pages time to come back.
-  const pages = await page.locator('[data-page-layer]').count();
-  const last = page.locator(`[data-page-layer="${pages - 1}"]`);
-  await page.locator('[data-page-layer="0"]').evaluate(async (layer) => {
-    const area = layer.parentElement.parentElement.parentElement;
-    for (let y = 0; y <= area.scrollHeight; y += area.clientHeight) {
-      area.scrollTop = y;
-      await new Promise((r) => setTimeout(r, 40));
-    }
-  });
-  await last.scrollIntoViewIfNeeded();
-  await page.getByTitle('自由绘制', { exact: true }).click();
-  const box = await last.boundingBox();
-  await page.mouse.move(box.x + 20, box.y + 20);
-  await page.mouse.down();
-  await page.mouse.move(box.x + 200, box.y + 60, { steps: 10 });
-  await page.mouse.up();
+  await page.waitForFunction(allInViewDrawn, null, { timeout: 120_000, polling: 'raf' });
+  const z0 = performance.now();
+  await page.keyboard.press('Control+Equal');
+  await page.waitForFunction(allInViewDrawn, null, { timeout: 120_000, polling: 'raf' });
+  print('zoom_ms', performance.now() - z0);
 
-  measure();
-  phase = 'save';
-  const downloading = page.waitForEvent('download', { timeout: 1_800_000 });
-  const t1 = performance.now();
-  await page.getByRole('button', { name: '保存批注 PDF' }).click();
-  await (await downloading).path();
-  const save = (performance.now() - t1) / 1000;
-  measure();
-  clearInterval(sampler);
-  const mib = (k) => Math.round(k / 1024);
-  console.log(first.toFixed(3), all.toFixed(3), save.toFixed(3), mib(peaks.load), mib(peaks.scroll), mib(peaks.save), mib(peaks.browser));
+  if (word) {
+    const found = await page.locator('[data-pdf-view]').evaluate(async (el, query) => {
+      const start = performance.now();
+      const result = await new Promise((resolve) => {
+        let first;
+        el.qlFind.search(query, (hits, done) => {
+          if (hits > 0 && first === undefined) first = performance.now() - start;
+          if (done) resolve({ first, all: performance.now() - start, hits });
+        });
+      });
+      const longest = Math.max(0, ...window.__longTasks.filter((t) => t.start >= start).map((t) => t.duration));
+      return { ...result, longest };
+    }, word);
+    print('find_first_ms', found.first ?? -1);
+    print('find_all_ms', found.all);
+    print('find_hits', found.hits);
+    print('find_longest_task_ms', found.longest);
+  }
+
+  await page.getByLabel('缩放').selectOption('2');
+  let peak = 0;
+  let browserPeak = 0;
+  const sample = () => {
+    const all = pids();
+    peak = Math.max(peak, pssKiB(all.filter(isRenderer)));
+    browserPeak = Math.max(browserPeak, pssKiB(all));
+  };
+  for (;;) {
+    const atEnd = await page.evaluate(() => {
+      const area = document.querySelector('[data-page]').parentElement.parentElement;
+      area.scrollTop += area.clientHeight;
+      return area.scrollTop + area.clientHeight >= area.scrollHeight - 2;
+    });
+    await page.waitForTimeout(40);
+    sample();
+    if (atEnd) break;
+  }
+  await page.waitForFunction(allInViewDrawn, null, { timeout: 120_000, polling: 'raf' });
+  sample();
+  print('pss_200_mib', peak / 1024);
+  print('browser_pss_mib', browserPeak / 1024);
 } finally {
   await browser.close();
   server.kill();

@@ -1,4 +1,4 @@
-// Builds the page into four files (see vite.config.ts): the viewers' script and the PDF worker
+// Builds the page into five files (see vite.config.ts): the viewers' script, the PDF engine worker and its module
 // first, then the page with the frame's code, which names that script.
 //   node build.mjs [--logLevel LEVEL]
 import { build } from 'vite';

@@ -5,9 +5,9 @@ import { createRequire } from 'node:module';
 import path from 'node:path';
 import { SHARED_MODULES_KEY, SHARED_MODULE_NAMES } from './frame/sharedModules';
 
-// The host embeds exactly four files: the page (index.html, which carries the frame's code),
-// the style sheet, the viewers' script and the PDF worker. Everything else — wasm included — is
-// inlined into the script that uses it. Two builds make them (build.mjs runs both): first the
+// The host embeds exactly five files: the page (index.html, which carries the frame's code),
+// the style sheet, the viewers' script, the PDF engine's worker and its WebAssembly module.
+// Everything else is inlined into the script that uses it. Two builds make them (build.mjs runs both): first the
 // viewers' script with the worker ("--mode viewers"), then the page, which names that script.
 const outDir = process.env.QL_UI_OUT ?? path.resolve(import.meta.dirname, '../build/ui/dist');
 const engineModule =
@@ -94,9 +94,11 @@ export default defineConfig(({ mode }): UserConfig => {
       plugins: [modulesFromTheFrame(), ...shared.plugins!],
       define: { 'process.env.NODE_ENV': JSON.stringify('production') },
       worker: {
-        // The PDF engine's worker with its data: one module file, named as the engine names it.
+        // The PDF engine's worker (PDFium's glue inside it) and PDFium's WebAssembly module beside it.
         format: 'es',
-        rolldownOptions: { output: { ...output, entryFileNames: 'assets/pdf.worker.min-[hash].mjs' } },
+        rolldownOptions: {
+          output: { ...output, entryFileNames: 'assets/pdf-engine-[hash].js', assetFileNames: 'assets/[name]-[hash][extname]' },
+        },
       },
       build: {
         outDir,
@@ -104,7 +106,8 @@ export default defineConfig(({ mode }): UserConfig => {
         modulePreload: false,
         reportCompressedSize: false,
         chunkSizeWarningLimit: 100_000,
-        assetsInlineLimit: () => true,
+        // A WebAssembly module stays a file of its own: the engine compiles it from its bytes.
+        assetsInlineLimit: (file) => !file.endsWith('.wasm'),
         rolldownOptions: {
           input: path.resolve(import.meta.dirname, 'viewerModules.ts'),
           preserveEntrySignatures: 'strict',

@@ -9,6 +9,7 @@ std::string_view contentTypeFor(std::string_view path) {
   if (endsWith(".html")) return "text/html";
   if (endsWith(".js") || endsWith(".mjs")) return "text/javascript";
   if (endsWith(".css")) return "text/css";
+  if (endsWith(".wasm")) return "application/wasm";
   return "application/octet-stream";
 }
 

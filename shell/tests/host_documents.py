@@ -92,9 +92,11 @@ def word(host, home, ui, fixture, saved_name):
 
 
 def pdf(host, home, ui):
-    open_document(host, os.path.join(ui, "pdf/fixtures/three-pages.pdf"))
+    fixture = os.path.join(ui, "pdf/fixtures/three-pages.pdf")
+    open_document(host, fixture)
+    # The engine's worker and its WebAssembly module come from the app scheme.
     host.wait_js("return document.querySelectorAll('[data-page-layer]').length === 3"
-                 " && !document.body.innerText.includes('正在解析 PDF…')", "three pages drawn", timeout=60)
+                 " && !!document.querySelector('[data-page=\"0\"] canvas[data-drawn]')", "the first page drawn", timeout=60)
     host.click_at(*host.screen_point(button("高亮")))
     layer = "document.querySelector('[data-page-layer=\"0\"]')"
     x0, y0 = host.screen_point(layer, 0.2, 0.2)
@@ -107,12 +109,15 @@ def pdf(host, home, ui):
     host.wait_js("return document.body.innerText.includes('3 页 · 批注 1')", "the highlight counted")
     host.click_at(*host.screen_point(button("保存批注 PDF")))
     saved = downloaded(home, "three-pages_annotated.pdf")
+    with open(fixture, "rb") as f:
+        original = f.read()
+    with open(saved, "rb") as f:
+        written = f.read()
     info = subprocess.run(["pdfinfo", saved], capture_output=True, text=True).stdout
-    images = subprocess.run(["pdfimages", "-list", saved], capture_output=True, text=True).stdout.splitlines()[2:]
-    kinds = [(line.split()[0], line.split()[2]) for line in images if line.strip()]
-    text = subprocess.run(["pdftotext", saved, "-"], capture_output=True, text=True).stdout
-    check("Pages:           3" in info and kinds == [("1", "image"), ("1", "smask")] and "Page three" in text,
-          "a PDF is drawn, takes a highlight and saves with the highlight's image on its page alone")
+    checked = subprocess.run(["qpdf", "--check", saved], capture_output=True, text=True).returncode
+    check("Pages:           3" in info and checked == 0 and written.startswith(original)
+          and b"/Highlight" in written[len(original):],
+          "a PDF is drawn, takes a highlight and saves it as a Highlight annotation after the original bytes")
 
 
 def presentation(host, home, ui):

@@ -1,399 +1,281 @@
-import { expect, test, type Page } from '@playwright/test';
+import { expect as expectNow, test, type Page } from '@playwright/test';
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
+import { EXTERNAL_URL, navigablePdf } from '../pdf/engine/builtPdf';
 import { downloadBytes, fixture, openApp, openFile } from './app';
 
+// Starting the engine and drawing on a busy machine: wait for states, however long they take.
+const expect = expectNow.configure({ timeout: 60_000 });
+
 const SAVE = '保存批注 PDF';
-const FAILURE_END = '（加密或损坏的 PDF 暂不支持）';
-
-const counter = (page: Page) => page.getByText(/^\d+ 页 · 批注 \d+$/);
-const loadingLine = (page: Page) => page.getByText('正在解析 PDF…');
+const counter = (page: Page) => page.getByText(/^\d+ 页 · 批注 \d+$/).filter({ visible: true });
 const layer = (page: Page, index: number) => page.locator(`[data-page-layer="${index}"]`);
+const drawn = (page: Page, index: number) => page.locator(`[data-page="${index}"] canvas[data-drawn]`);
 
-async function openPdf(page: Page, file: string, name?: string): Promise<void> {
-  const payload = await fixture(`pdf/fixtures/${file}`);
-  await openFile(page, { name: name ?? payload.name, bytes: payload.bytes });
+async function openPdf(page: Page, file: string | { name: string; bytes: Uint8Array }): Promise<void> {
+  const payload = typeof file === 'string' ? await fixture(`pdf/fixtures/${file}`) : file;
+  await openFile(page, payload);
 }
 
-async function waitDrawn(page: Page, pages: number): Promise<void> {
-  await expect(loadingLine(page)).toBeHidden({ timeout: 60_000 });
-  await expect(page.locator('[data-page-layer]')).toHaveCount(pages);
-}
-
-async function canvasSizes(page: Page): Promise<number[][]> {
-  return page.locator('[data-page-layer]').evaluateAll((layers) =>
-    layers.map((l) => {
-      const c = l.parentElement!.querySelector('canvas')!;
-      return [c.width, c.height];
-    }),
-  );
-}
-
-/** Drags on page `index` between two points given as fractions of the displayed page. */
-async function drag(page: Page, index: number, from: [number, number], to: [number, number], steps = 5): Promise<void> {
-  await layer(page, index).scrollIntoViewIfNeeded();
+/** A point on page `index` given as fractions of the displayed page, in window coordinates. */
+async function at(page: Page, index: number, fx: number, fy: number): Promise<[number, number]> {
   const box = (await layer(page, index).boundingBox())!;
-  const at = ([fx, fy]: [number, number]) => [box.x + fx * box.width, box.y + fy * box.height] as const;
-  await page.mouse.move(...at(from));
+  return [box.x + fx * box.width, box.y + fy * box.height];
+}
+
+async function drag(page: Page, index: number, from: [number, number], to: [number, number]): Promise<void> {
+  await page.mouse.move(...(await at(page, index, ...from)));
   await page.mouse.down();
-  await page.mouse.move(...at(to), { steps });
+  await page.mouse.move(...(await at(page, index, ...to)), { steps: 6 });
   await page.mouse.up();
 }
 
-async function pressAt(page: Page, index: number, [fx, fy]: [number, number]): Promise<void> {
-  await layer(page, index).scrollIntoViewIfNeeded();
-  const box = (await layer(page, index).boundingBox())!;
-  await page.mouse.click(box.x + fx * box.width, box.y + fy * box.height);
-}
-
-/** RGBA of one canvas pixel, at fractions of the page. */
-async function canvasPixel(page: Page, index: number, fx: number, fy: number): Promise<number[]> {
-  return layer(page, index).evaluate(
-    (l, [x, y]) => {
-      const c = l.parentElement!.querySelector('canvas')!;
-      return [...c.getContext('2d')!.getImageData(Math.floor(x * c.width), Math.floor(y * c.height), 1, 1).data];
-    },
-    [fx, fy],
-  );
-}
-
-const tool = (page: Page, title: string) => page.getByTitle(title, { exact: true });
-
-// Poppler is the independent reader of what we save.
-function savedInfo(bytes: Buffer) {
-  const dir = mkdtempSync(path.join(tmpdir(), 'ql-pdf-'));
-  const file = path.join(dir, 'saved.pdf');
+function saved(bytes: Buffer): string {
+  const file = path.join(mkdtempSync(path.join(tmpdir(), 'ql-pdf-')), 'saved.pdf');
   writeFileSync(file, bytes);
-  const pages = Number(/Pages:\s+(\d+)/.exec(execFileSync('pdfinfo', [file]).toString())![1]);
-  const images = execFileSync('pdfimages', ['-list', file])
-    .toString()
-    .split('\n')
-    .slice(2)
-    .filter((l) => l.trim())
-    .map((l) => l.trim().split(/\s+/))
-    .map((f) => ({ page: Number(f[0]), type: f[2], width: Number(f[3]), height: Number(f[4]), ppi: Math.min(Number(f[12]), Number(f[13])) }));
-  return { file, dir, pages, images };
+  return file;
 }
 
-/** One page of a PDF rendered by poppler at the view's scale, as RGB rows. */
-function popplerPage(file: string, pageNo: number) {
-  const out = path.join(path.dirname(file), `p${pageNo}`);
-  execFileSync('pdftoppm', ['-cropbox', '-r', '115.2', '-f', String(pageNo), '-l', String(pageNo), '-singlefile', file, out]);
-  const ppm = readFileSync(`${out}.ppm`);
-  const header = /^P6\s+(\d+)\s+(\d+)\s+255\s/.exec(ppm.subarray(0, 40).toString('latin1'))!;
-  const [width, height] = [Number(header[1]), Number(header[2])];
-  const data = ppm.subarray(header[0].length);
-  const at = (fx: number, fy: number) => {
-    const i = (Math.floor(fy * height) * width + Math.floor(fx * width)) * 3;
-    return [data[i], data[i + 1], data[i + 2]];
-  };
-  return { width, height, at, rows: data };
-}
-
-function pdfText(file: string): string {
-  return execFileSync('pdftotext', ['-layout', file, '-']).toString();
-}
-
-/** A PDF written byte by byte from its objects (numbered from 1, the first being the catalog), with a correct cross-reference table. */
-function buildPdf(objects: string[]): Buffer {
-  let out = '%PDF-1.7\n';
-  const offsets = objects.map((body, i) => {
-    const at = out.length;
-    out += `${i + 1} 0 obj\n${body}\nendobj\n`;
-    return at;
+/** Subtype and contents of every annotation in the file, page by page, as qpdf reads them. */
+function annotationsOf(file: string, password?: string): [number, string, string | undefined][] {
+  const args = ['--json', '--json-key=pages', '--json-key=qpdf', ...(password ? [`--password=${password}`] : []), file];
+  const json = JSON.parse(execFileSync('qpdf', args).toString());
+  const objects = json.qpdf[1];
+  return json.pages.flatMap((p: { object: string }, n: number) => {
+    let refs = objects[`obj:${p.object}`].value['/Annots'] ?? [];
+    if (typeof refs === 'string') refs = objects[`obj:${refs}`].value;
+    return (refs as string[]).map((r) => {
+      const d = objects[`obj:${r}`].value;
+      return [n, d['/Subtype'], d['/Contents']?.replace(/^u:/, '')];
+    });
   });
-  const xref = out.length;
-  out += `xref\n0 ${objects.length + 1}\n0000000000 65535 f \n`;
-  out += offsets.map((o) => `${String(o).padStart(10, '0')} 00000 n \n`).join('');
-  out += `trailer\n<< /Size ${objects.length + 1} /Root 1 0 R >>\nstartxref\n${xref}\n%%EOF\n`;
-  return Buffer.from(out, 'latin1');
 }
 
-const isHighlightYellow = ([r, g, b]: number[]) => r > 240 && g > 225 && b < 200 && b > 120;
+async function clipboardText(page: Page): Promise<string> {
+  return page.evaluate(() => navigator.clipboard.readText());
+}
+
+test.use({ viewport: { width: 1280, height: 1000 }, permissions: ['clipboard-read', 'clipboard-write'] });
 
 test.beforeEach(async ({ page }) => {
   await openApp(page);
 });
 
-// Tall enough that a whole Letter page is on screen for the pointer.
-test.use({ viewport: { width: 1280, height: 1500 } });
+test.describe('on a high-density display', () => {
+  test.use({ deviceScaleFactor: 2 });
 
-test('draws every page in order at 1.6 pixels per unit and reloads from the kept bytes', async ({ page }) => {
-  await openPdf(page, 'three-pages.pdf');
-  await expect(counter(page)).toHaveText('3 页 · 批注 0');
-  await waitDrawn(page, 3);
-  expect(await canvasSizes(page)).toEqual([[979, 1267], [979, 1267], [979, 1267]]);
-  const canvas = page.locator('canvas').first();
-  expect(await canvas.evaluate((c) => c.style.maxWidth)).toBe('979.2px');
-  await expect(tool(page, '高亮')).toBeVisible();
-  await expect(page.getByRole('button', { name: SAVE })).toBeEnabled();
-
-  // Another tab and back: a fresh view reads the same bytes again.
-  await openFile(page, { name: 'other.txt', bytes: Buffer.from('x') });
-  await page.getByRole('tab', { name: 'three-pages.pdf' }).click();
-  await waitDrawn(page, 3);
-  await expect(counter(page)).toHaveText('3 页 · 批注 0');
-});
-
-test.describe('in a short window', () => {
-  test.use({ viewport: { width: 1280, height: 720 } });
-
-  test('pages far from the view give back their rasters and are drawn again, annotations included', async ({ page }) => {
+  test('pages are drawn at zoom × pixel ratio, and zooming keeps the spot being read', async ({ page }) => {
     await openPdf(page, 'three-pages.pdf');
-    await waitDrawn(page, 3);
-    const heights = () => page.locator('[data-page-layer]').evaluateAll((ls) => ls.map((l) => l.getBoundingClientRect().height));
-    const placeHeights = await heights();
-    expect((await canvasSizes(page))[2]).toEqual([0, 0]);
+    await expect(counter(page)).toHaveText('3 页 · 批注 0');
+    // Default: fit width, at most the natural size (612 pt = 816 px), drawn with two device pixels per px.
+    await expect(drawn(page, 0)).toHaveAttribute('data-drawn', '1632x2112');
+    expect((await layer(page, 0).boundingBox())!.width).toBeCloseTo(816, 0);
 
-    await tool(page, '高亮').click();
-    await drag(page, 0, [0.2, 0.1], [0.5, 0.2]);
-    const highlighted = await canvasPixel(page, 0, 0.3, 0.15);
-    expect(isHighlightYellow(highlighted)).toBe(true);
+    // The top of page 2 in the middle of the view, then zoom in: the same spot stays put.
+    const area = page.locator('[data-page="0"]').locator('xpath=../..');
+    await area.evaluate((el) => {
+      const p2 = el.querySelector<HTMLElement>('[data-page="1"]')!;
+      el.scrollTop = p2.offsetTop + 300 - el.clientHeight / 3;
+    });
+    const before = (await layer(page, 1).boundingBox())!;
+    const spotY = before.y + 300;
+    await page.keyboard.press('Control+Equal');
+    await expect(drawn(page, 1)).toHaveAttribute('data-drawn', `${Math.round(816 * 1.1 * 2)}x${Math.round(1056 * 1.1 * 2)}`);
+    const after = (await layer(page, 1).boundingBox())!;
+    expect(after.width).toBeCloseTo(816 * 1.1, 0);
+    expect(after.y + 300 * 1.1).toBeCloseTo(spotY, -1);
 
-    await layer(page, 2).scrollIntoViewIfNeeded();
-    await expect.poll(async () => (await canvasSizes(page))[2]).toEqual([979, 1267]);
-    await expect.poll(async () => (await canvasSizes(page))[0]).toEqual([0, 0]);
-    expect(await heights()).toEqual(placeHeights);
-
-    await layer(page, 0).scrollIntoViewIfNeeded();
-    await expect.poll(async () => (await canvasSizes(page))[0]).toEqual([979, 1267]);
-    await expect.poll(() => canvasPixel(page, 0, 0.3, 0.15)).toEqual(highlighted);
-    await expect(counter(page)).toHaveText('3 页 · 批注 1');
+    await page.getByLabel('缩放').selectOption('2');
+    await expect(page.getByLabel('缩放')).toHaveValue('2');
+    await page.screenshot({ path: '/tmp/pdfproto/zoom2.png' });
+    await expect(drawn(page, 1)).toHaveAttribute('data-drawn', '3264x4224');
+    await page.keyboard.press('Control+0');
+    await expect(drawn(page, 1)).toHaveAttribute('data-drawn', '1632x2112');
   });
 });
 
-test('shows turned and cropped pages as displayed', async ({ page }) => {
-  await openPdf(page, 'turned.pdf');
-  await waitDrawn(page, 3);
-  expect(await canvasSizes(page)).toEqual([[640, 960], [1267, 979], [960, 640]]);
-});
-
-test('JPEG 2000 images and text in fonts that are not embedded are drawn', async ({ page }) => {
-  await openPdf(page, 'jpx.pdf');
-  await waitDrawn(page, 1);
-  // Inside the picture (a red-to-blue gradient), below its white square.
-  const [r, , b] = await canvasPixel(page, 0, 350 / 612, 1 - 420 / 792);
-  expect(b > 150 && r < 120).toBe(true);
-
-  await openPdf(page, 'cjk-font.pdf');
-  await waitDrawn(page, 1);
-  const inked = await layer(page, 0).evaluate((l) => {
-    const c = l.parentElement!.querySelector('canvas')!;
-    const { data } = c.getContext('2d')!.getImageData(0, 0, c.width, Math.floor(c.height * 0.25));
-    let dark = 0;
-    for (let i = 0; i < data.length; i += 4) if (data[i] + data[i + 1] + data[i + 2] < 300) dark++;
-    return dark;
+test('page field, keys, outline and links go where they point; an external link asks first', async ({ page }) => {
+  await page.addInitScript(() => {
+    (window as unknown as { opened: string[] }).opened = [];
+    window.open = ((url: string) => {
+      (window as unknown as { opened: string[] }).opened.push(url);
+      return null;
+    }) as typeof window.open;
   });
-  expect(inked).toBeGreaterThan(500);
+  await openApp(page);
+  await openPdf(page, { name: 'guide.pdf', bytes: navigablePdf() });
+  await expect(drawn(page, 0)).toBeVisible();
+  const field = page.getByLabel('页码');
+  await expect(field).toHaveValue('1');
+
+  // The outline shows by itself for a file that has one; nested entries included.
+  await page.getByRole('button', { name: 'Chapter One' }).click();
+  await expect(field).toHaveValue('2');
+  await page.getByRole('button', { name: 'Section Start' }).click();
+  await expect(field).toHaveValue('1');
+
+  // Internal link.
+  await page.mouse.click(...(await at(page, 0, 0.2, 1 - 615 / 792)));
+  await expect(field).toHaveValue('2');
+  await page.keyboard.press('Home');
+  await expect(field).toHaveValue('1');
+
+  // External link: the address is shown; nothing opens unless confirmed.
+  const answers = [false, true];
+  const asked: string[] = [];
+  page.on('dialog', async (d) => {
+    asked.push(d.message());
+    if (answers.shift()) await d.accept();
+    else await d.dismiss();
+  });
+  for (let i = 0; i < 2; i++) await page.mouse.click(...(await at(page, 0, 0.2, 1 - 515 / 792)));
+  await expect.poll(() => asked.length).toBe(2);
+  expect(asked[0]).toContain(EXTERNAL_URL);
+  await expect.poll(() => page.evaluate(() => (window as unknown as { opened: string[] }).opened)).toEqual([EXTERNAL_URL]);
+
+  await field.fill('2');
+  await field.press('Enter');
+  await expect(field).toHaveValue('2');
+  await page.locator('[data-page="0"]').click({ position: { x: 5, y: 5 } });
+  await page.keyboard.press('End');
+  await expect(field).toHaveValue('2');
+  await page.keyboard.press('PageUp');
+  await expect(field).toHaveValue('1');
 });
 
-test('failures show the engine message in the failure line', async ({ page }) => {
-  await openFile(page, { name: 'not-a.pdf', bytes: Buffer.from('PK\u0003\u0004 this is no PDF at all') });
-  const failure = page.getByText(/^解析失败：/);
-  await expect(failure).toBeVisible();
-  await expect(failure).toHaveText(new RegExp(`^解析失败：.+${FAILURE_END}$`));
-  await expect(counter(page)).toHaveText('0 页 · 批注 0');
-  await expect(page.locator('canvas')).toHaveCount(0);
-  await expect(loadingLine(page)).toBeHidden();
+test('selected text copies in reading order, Chinese without stray spaces; Ctrl+A takes the page', async ({ page }) => {
+  await openPdf(page, { name: 'guide.pdf', bytes: navigablePdf() });
+  await expect(drawn(page, 0)).toBeVisible();
+  // "Hello PDF world" is set at 72 pt from the left, baseline 700 pt up, 24 pt high.
+  await drag(page, 0, [70 / 612, 1 - 708 / 792], [260 / 612, 1 - 708 / 792]);
+  await expect(page.locator('[data-selection]').first()).toBeVisible();
+  await page.keyboard.press('Control+C');
+  await expect.poll(() => clipboardText(page)).toBe('Hello PDF world');
 
-  await openPdf(page, 'user-password.pdf');
-  await expect(page.getByText(`解析失败：No password given${FAILURE_END}`)).toBeVisible();
-  await expect(counter(page)).toHaveText('0 页 · 批注 0');
-});
-
-test('a page that cannot be read ends the load with the pages before it still shown', async ({ page }) => {
-  const content = 'q 0 0 1 rg 72 600 200 100 re f Q';
-  const bytes = buildPdf([
-    '<< /Type /Catalog /Pages 2 0 R >>',
-    '<< /Type /Pages /Kids [3 0 R 5 0 R 6 0 R] /Count 3 >>',
-    '<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R >>',
-    `<< /Length ${content.length} >>\nstream\n${content}\nendstream`,
-    '42', // the second page is no page at all
-    '<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R >>',
-  ]);
-  await openFile(page, { name: 'broken-page.pdf', bytes });
-  await expect(page.getByText(new RegExp(`^解析失败：.+${FAILURE_END}$`))).toBeVisible();
-  await expect(page.getByText(/page dictionary kid/i)).toBeVisible();
-  // The count is the engine's (it may drop the kid it cannot use); it stays after the failure.
-  await expect(counter(page)).toHaveText(/^[23] 页 · 批注 0$/);
-  await expect(page.locator('[data-page-layer]')).toHaveCount(1);
-  expect((await canvasPixel(page, 0, 100 / 612, 1 - 650 / 792)).slice(0, 3)).toEqual([0, 0, 255]);
-});
-
-test('an owner-password file is shown but its save ends silently', async ({ page }) => {
-  await openPdf(page, 'owner-only.pdf');
-  await waitDrawn(page, 3);
-  let downloads = 0;
-  page.on('download', () => downloads++);
-  await page.getByRole('button', { name: SAVE }).click();
-  await expect(page.getByRole('button', { name: SAVE })).toBeEnabled();
-  await page.waitForTimeout(500);
-  expect(downloads).toBe(0);
-  await expect(page.getByText(/^解析失败/)).toHaveCount(0);
-});
-
-test('each tool makes one annotation, drawn into its page', async ({ page }) => {
   await openPdf(page, 'three-pages.pdf');
-  await waitDrawn(page, 3);
-
-  // Highlight: one record per choice of the tool, then the tool is off again.
-  await tool(page, '高亮').click();
-  await expect(tool(page, '高亮')).toHaveClass(/active/);
-  expect(await layer(page, 0).evaluate((l) => l.style.cursor)).toBe('crosshair');
-  await drag(page, 0, [0.5, 0.4], [0.2, 0.3]);
-  await expect(counter(page)).toHaveText('3 页 · 批注 1');
-  await expect(tool(page, '高亮')).not.toHaveClass(/active/);
-  expect(await layer(page, 0).evaluate((l) => l.style.cursor)).toBe('default');
-  const highlighted = await canvasPixel(page, 0, 0.35, 0.35);
-  expect(isHighlightYellow(highlighted)).toBe(true);
-
-  // Too small a drag adds nothing; the tool still turns off.
-  await tool(page, '高亮').click();
-  await drag(page, 0, [0.6, 0.6], [0.605, 0.7]);
-  await expect(counter(page)).toHaveText('3 页 · 批注 1');
-  await expect(tool(page, '高亮')).not.toHaveClass(/active/);
-  expect(await canvasPixel(page, 0, 0.602, 0.65)).toEqual([255, 255, 255, 255]);
-
-  // Freehand on page 2, drawn in red.
-  await tool(page, '自由绘制').click();
-  await drag(page, 1, [0.1, 0.5], [0.9, 0.5], 20);
-  await expect(counter(page)).toHaveText('3 页 · 批注 2');
-  const [r, g, b] = await canvasPixel(page, 1, 0.5, 0.5);
-  expect(r > 200 && g < 150 && b < 150).toBe(true);
-
-  // Comment: blank text and Escape add nothing; Chinese text is drawn beside the marker.
-  await tool(page, '评论批注').click();
-  await pressAt(page, 0, [0.1, 0.8]);
-  await expect(tool(page, '评论批注')).not.toHaveClass(/active/);
-  const prompt = page.getByPlaceholder('批注内容（Enter 确定）');
-  await expect(prompt).toBeFocused();
-  await prompt.fill('   ');
-  await prompt.press('Enter');
-  await expect(prompt).toBeVisible();
-  await prompt.press('Escape');
-  await expect(prompt).toBeHidden();
-  await expect(counter(page)).toHaveText('3 页 · 批注 2');
-
-  await tool(page, '评论批注').click();
-  await pressAt(page, 0, [0.1, 0.8]);
-  await prompt.fill('  请核对金额  ');
-  await page.getByRole('button', { name: '确定' }).click();
-  await expect(prompt).toBeHidden();
-  await expect(counter(page)).toHaveText('3 页 · 批注 3');
-  const marker = await canvasPixel(page, 0, 0.1, 0.8);
-  expect(marker.slice(0, 3)).toEqual([0x2e, 0x5b, 0xf0]);
-
-  // Later annotations leave the first highlight's colour as it was.
-  expect(await canvasPixel(page, 0, 0.35, 0.35)).toEqual(highlighted);
+  await expect(drawn(page, 0).last()).toBeVisible();
+  await page.locator('[data-page-layer="0"]:visible').click({ position: { x: 5, y: 5 } });
+  await page.keyboard.press('Control+A');
+  await page.keyboard.press('Control+C');
+  await expect.poll(async () => (await clipboardText(page)).trim()).toBe('第一页 Page one');
 });
 
-test('a drag released off its page stays open until released over that page', async ({ page }) => {
-  await openPdf(page, 'three-pages.pdf');
-  await waitDrawn(page, 3);
-  await tool(page, '高亮').click();
-  const box = (await layer(page, 0).boundingBox())!;
-  const at = (fx: number, fy: number) => [box.x + fx * box.width, box.y + fy * box.height] as const;
-  await page.mouse.move(...at(0.2, 0.2));
-  await page.mouse.down();
-  await page.mouse.move(box.x - 40, box.y + 100, { steps: 3 }); // off the page, left of it
-  await page.mouse.up();
-  await expect(counter(page)).toHaveText('3 页 · 批注 0');
-  await expect(tool(page, '高亮')).toHaveClass(/active/);
+test('each annotation kind is saved as a PDF annotation after the original bytes; the copy reopens with them', async ({ page }) => {
+  const original = navigablePdf();
+  await openPdf(page, { name: '指南.PDF', bytes: original });
+  await expect(drawn(page, 0)).toBeVisible();
+  // The file's own note is listed.
+  await expect(counter(page)).toHaveText('2 页 · 批注 1');
 
-  // Without a button held, a move over the page reshapes the preview.
-  await page.mouse.move(...at(0.6, 0.5), { steps: 3 });
-  expect(isHighlightYellow(await canvasPixel(page, 0, 0.4, 0.35))).toBe(true);
-  // A press beside the page and a release over it end the open drag there.
-  await page.mouse.move(box.x - 40, box.y + 100);
-  await page.mouse.down();
-  await page.mouse.move(...at(0.5, 0.4), { steps: 3 });
-  await page.mouse.up();
-  await expect(counter(page)).toHaveText('3 页 · 批注 1');
-  expect(isHighlightYellow(await canvasPixel(page, 0, 0.45, 0.35))).toBe(true);
-  expect(isHighlightYellow(await canvasPixel(page, 0, 0.55, 0.45))).toBe(false);
-  await expect(tool(page, '高亮')).not.toHaveClass(/active/);
-});
-
-test('the prompt keeps inside the window near its bottom-right corner', async ({ page }) => {
-  await openPdf(page, 'three-pages.pdf');
-  await waitDrawn(page, 3);
-  await tool(page, '评论批注').click();
-  const box = (await layer(page, 0).boundingBox())!;
-  const size = page.viewportSize()!;
-  await page.mouse.click(Math.min(box.x + box.width, size.width) - 5, size.height - 5);
-  const prompt = page.getByPlaceholder('批注内容（Enter 确定）').locator('..');
-  const placed = (await prompt.boundingBox())!;
-  expect([placed.x, placed.y]).toEqual([size.width - 340, size.height - 60]);
-});
-
-test('the copy lays an image of the annotations over annotated pages only', async ({ page }) => {
-  await openPdf(page, 'three-pages.pdf', '合同.PDF');
-  await waitDrawn(page, 3);
-  const original = savedInfo(Buffer.from((await fixture('pdf/fixtures/three-pages.pdf')).bytes));
-  const save = async () => {
-    const downloading = page.waitForEvent('download');
-    await page.getByRole('button', { name: SAVE }).click();
-    const download = await downloading;
-    await expect(page.getByRole('button', { name: SAVE })).toBeEnabled();
-    return { name: download.suggestedFilename(), saved: savedInfo(await downloadBytes(download)) };
-  };
-
-  // Nothing drawn yet: every page stays as it was.
-  const bare = await save();
-  expect(bare.name).toBe('合同_annotated.pdf');
-  expect([bare.saved.pages, bare.saved.images]).toEqual([3, []]);
-  expect(pdfText(bare.saved.file)).toBe(pdfText(original.file));
-
-  await tool(page, '评论批注').click();
-  await pressAt(page, 0, [0.3, 0.5]);
-  await page.getByPlaceholder('批注内容（Enter 确定）').fill('合同金额有误');
+  // Highlight over text follows the selected line.
+  await page.getByTitle('高亮', { exact: true }).click();
+  await drag(page, 0, [70 / 612, 1 - 708 / 792], [260 / 612, 1 - 708 / 792]);
+  await expect(counter(page)).toHaveText('2 页 · 批注 2');
+  // Comment at the pressed point, in Chinese.
+  await page.getByTitle('评论批注', { exact: true }).click();
+  await page.mouse.click(...(await at(page, 0, 0.6, 0.5)));
+  await page.getByPlaceholder('批注内容（Enter 确定）').fill('请核对数字');
   await page.keyboard.press('Enter');
-  await tool(page, '高亮').click();
-  await drag(page, 2, [0.2, 0.2], [0.4, 0.3]);
-  await expect(counter(page)).toHaveText('3 页 · 批注 2');
+  await expect(counter(page)).toHaveText('2 页 · 批注 3');
+  await expect(page.locator('[data-note-label]', { hasText: '请核对数字' })).toBeVisible();
+  // Freehand.
+  await page.getByTitle('自由绘制', { exact: true }).click();
+  await drag(page, 0, [0.2, 0.8], [0.5, 0.9]);
+  await expect(counter(page)).toHaveText('2 页 · 批注 4');
+  // Delete the file's own note from the list.
+  await page.getByRole('tab', { name: '批注' }).click();
+  const row = page.locator('[data-annotation]', { hasText: 'Existing note' });
+  await row.getByRole('button', { name: '删除批注' }).click();
+  await expect(counter(page)).toHaveText('2 页 · 批注 3');
+  // And the freehand stroke with the Delete key, after selecting it on the page.
+  await page.mouse.click(...(await at(page, 0, 0.35, 0.85)));
+  await page.keyboard.press('Delete');
+  await expect(counter(page)).toHaveText('2 页 · 批注 2');
+  await page.getByTitle('自由绘制', { exact: true }).click();
+  await drag(page, 0, [0.2, 0.8], [0.5, 0.9]);
+  await expect(counter(page)).toHaveText('2 页 · 批注 3');
 
-  const { name, saved } = await save();
-  expect(name).toBe('合同_annotated.pdf');
-  expect(saved.pages).toBe(3);
-  // One image with its coverage mask on each annotated page, no larger than its annotations and finer than the view.
-  expect(saved.images.map((i) => [i.page, i.type])).toEqual([[1, 'image'], [1, 'smask'], [3, 'image'], [3, 'smask']]);
-  const highlight = saved.images[2];
-  expect(highlight.width / 979 / 0.2).toBeGreaterThan(2.4);
-  expect(highlight.width / 979 / 0.2).toBeLessThan(2.6);
-  for (const image of saved.images) expect(image.ppi).toBeGreaterThanOrEqual(280);
-  // The pages' own content stays: the same text, and the page without annotations looks exactly as before.
-  expect(pdfText(saved.file)).toBe(pdfText(original.file));
-  expect(popplerPage(saved.file, 2).rows.equals(popplerPage(original.file, 2).rows)).toBe(true);
+  const download = page.waitForEvent('download');
+  await page.getByRole('button', { name: SAVE }).click();
+  const file = await download;
+  expect(file.suggestedFilename()).toBe('指南_annotated.pdf');
+  const bytes = await downloadBytes(file);
+  expect(bytes.subarray(0, original.length).equals(Buffer.from(original))).toBe(true);
+  const out = saved(bytes);
+  execFileSync('qpdf', ['--check', out]);
+  expect(execFileSync('pdfinfo', [out]).toString()).toMatch(/Pages:\s+2/);
+  execFileSync('pdftoppm', ['-r', '20', '-f', '1', '-l', '1', out, path.join(path.dirname(out), 'p')]);
+  expect(annotationsOf(out).filter(([, subtype]) => subtype !== '/Link')).toEqual([
+    [0, '/Highlight', undefined],
+    [0, '/Text', '请核对数字'],
+    [0, '/Ink', undefined],
+  ]);
 
-  // The comment text is in the image: dark pixels right of the marker, where the source page is blank.
-  const first = popplerPage(saved.file, 1);
-  const row = [...Array(60).keys()].map((i) => first.at(0.3 + (12 + i) / 979, 0.5));
-  expect(row.some(([r, g, b]) => r + g + b < 300)).toBe(true);
-  const third = popplerPage(saved.file, 3);
-  expect(isHighlightYellow(third.at(0.3, 0.25))).toBe(true);
-  // It covers what the view showed, no more.
-  expect([0.203, 0.397].map((x) => isHighlightYellow(third.at(x, 0.25)))).toEqual([true, true]);
-  expect([0.197, 0.403].map((x) => isHighlightYellow(third.at(x, 0.25)))).toEqual([false, false]);
+  // The copy opens here with its annotations listed.
+  await openPdf(page, { name: 'copy.pdf', bytes });
+  await expect(counter(page)).toHaveText('2 页 · 批注 3');
 });
 
-test('annotation images land where they were drawn on turned and cropped pages', async ({ page }) => {
-  await openPdf(page, 'turned.pdf');
-  await waitDrawn(page, 3);
-  for (const index of [0, 1, 2]) {
-    await tool(page, '高亮').click();
-    await drag(page, index, [0.1, 0.1], [0.3, 0.2]);
-  }
-  await expect(counter(page)).toHaveText('3 页 · 批注 3');
-  const downloading = page.waitForEvent('download');
+test('a protected file asks for its password, again after a wrong one, and its annotated copy stays protected', async ({ page }) => {
+  await openPdf(page, 'user-password.pdf');
+  const dialog = page.getByRole('dialog', { name: '密码' });
+  await expect(dialog).toBeVisible();
+  await dialog.getByLabel('密码').fill('wrong');
+  await dialog.getByRole('button', { name: '打开' }).click();
+  await expect(dialog.getByText('密码不正确')).toBeVisible();
+  await dialog.getByLabel('密码').fill('secret');
+  await dialog.getByRole('button', { name: '打开' }).click();
+  await expect(dialog).toBeHidden();
+  await expect(counter(page)).toHaveText('3 页 · 批注 0');
+  await expect(drawn(page, 0)).toBeVisible();
+
+  await page.getByTitle('评论批注', { exact: true }).click();
+  await page.mouse.click(...(await at(page, 0, 0.5, 0.5)));
+  await page.getByPlaceholder('批注内容（Enter 确定）').fill('保密');
+  await page.keyboard.press('Enter');
+  await expect(counter(page)).toHaveText('3 页 · 批注 1');
+  const download = page.waitForEvent('download');
   await page.getByRole('button', { name: SAVE }).click();
-  const saved = savedInfo(await downloadBytes(await downloading));
-  expect(saved.images.filter((i) => i.type === 'image').map((i) => i.page)).toEqual([1, 2, 3]);
-  for (const pageNo of [1, 2, 3]) {
-    const shown = popplerPage(saved.file, pageNo);
-    const yellow = (points: [number, number][]) => points.map(([x, y]) => isHighlightYellow(shown.at(x, y)));
-    expect(yellow([[0.11, 0.11], [0.29, 0.19], [0.2, 0.15]]), `page ${pageNo} inside`).toEqual([true, true, true]);
-    expect(yellow([[0.09, 0.15], [0.31, 0.15], [0.2, 0.09], [0.2, 0.21]]), `page ${pageNo} around`).toEqual([false, false, false, false]);
-  }
+  const out = saved(await downloadBytes(await download));
+  expect(() => execFileSync('qpdf', ['--check', out], { stdio: 'pipe' })).toThrow();
+  execFileSync('qpdf', ['--check', '--password=secret', out]);
+  expect(annotationsOf(out, 'secret')).toEqual([[0, '/Text', '保密']]);
+});
+
+test('a file that is not a PDF fails in plain Chinese with the engine message behind 详情, and offers no save', async ({ page }) => {
+  await openPdf(page, { name: 'broken.pdf', bytes: Buffer.from('%PDF-1.7\nnot really a pdf') });
+  await expect(page.getByRole('alert')).toContainText('无法打开：文件已损坏或不完整');
+  await page.getByText('详情').click();
+  await expect(page.getByRole('alert')).toContainText('PDFium');
+  await expect(page.getByRole('button', { name: SAVE })).toHaveCount(0);
+});
+
+test('a hidden view gives back its page rasters and draws them again on return', async ({ page }) => {
+  await openPdf(page, 'three-pages.pdf');
+  await expect(drawn(page, 0)).toBeVisible();
+  await openFile(page, { name: 'other.txt', bytes: Buffer.from('x') });
+  await expect(page.locator('[data-page] canvas')).toHaveCount(0);
+  await page.getByRole('tab', { name: 'three-pages.pdf' }).click();
+  await expect(drawn(page, 0)).toBeVisible();
+});
+
+test('find reports hits page by page, counts them all and reveals each on its page', async ({ page }) => {
+  await openPdf(page, { name: 'guide.pdf', bytes: navigablePdf() });
+  await expect(drawn(page, 0)).toBeVisible();
+  const view = page.locator('[data-pdf-view]').filter({ visible: true });
+  // Driven as the frame's find bar drives it: search, then reveal by index.
+  await view.evaluate((el) => {
+    const w = window as unknown as { reports: [number, boolean][] };
+    w.reports = [];
+    (el as unknown as { qlFind: import('../frame/find').FindProvider }).qlFind.search('PAGE', (hits, done) => w.reports.push([hits, done]));
+  });
+  await expect.poll(() => page.evaluate(() => (window as unknown as { reports: [number, boolean][] }).reports.at(-1))).toEqual([2, true]);
+  await view.evaluate((el) => (el as unknown as { qlFind: import('../frame/find').FindProvider }).qlFind.reveal(1));
+  await expect(page.getByLabel('页码')).toHaveValue('2');
+  await expect(page.locator('[data-page="1"] [data-find-current]')).toBeVisible();
+  await expect(page.locator('[data-page="0"] [data-find-hit]')).toHaveCount(1);
+  await view.evaluate((el) => (el as unknown as { qlFind: import('../frame/find').FindProvider }).qlFind.clear());
+  await expect(page.locator('[data-find-hit], [data-find-current]')).toHaveCount(0);
 });

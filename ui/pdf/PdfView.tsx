@@ -1,87 +1,688 @@
-import { useEffect, useRef, useState } from 'react';
-import { saveDownload } from '../frame/fileIntake';
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type PointerEvent as ReactPointerEvent } from 'react';
+import { FailureNotice } from '../frame/FailureNotice';
+import type { FindProvider } from '../frame/find';
+import { showNotice } from '../frame/notices';
+import { saveAndTell } from '../frame/saving';
+import { useViewerHandle } from '../frame/useViewerHandle';
 import type { ViewerProps } from '../frame/viewerProps';
 import { toggledTool, type ToolMode } from './annotations';
 import { CommentPrompt } from './CommentPrompt';
+import type { AnnotationInfo, Box, Destination, FindHit, OutlineItem, PageLink, PageText, Point } from './engine/types';
+import {
+  clampZoom,
+  fitPageZoom,
+  fitWidthZoom,
+  layoutColumn,
+  pagesInView,
+  positionOf,
+  rasterSize,
+  spotAt,
+  steppedZoom,
+  type ReadingSpot,
+} from './layout/pageLayout';
+import { charNear, charUnder, rangeBoxes, rangeText } from './layout/textSelection';
+import { openExternalLink } from './openExternalLink';
 import { annotatedFileName } from './outputName';
-import { PdfSession, type PendingComment } from './pdfSession';
-import { PdfToolbar } from './PdfToolbar';
+import { EngineDocument, EngineError } from './pdfEngine';
+import { EMPTY_OVERLAY, PageView, type PageOverlay } from './view/PageView';
+import { PasswordPrompt } from './view/PasswordPrompt';
+import { PdfToolbar, type ZoomChoice } from './view/PdfToolbar';
+import { RenderQueue } from './view/renderQueue';
+import { SidePanel, type PanelTab } from './view/SidePanel';
 
 const COMMENT_PLACEHOLDER = '批注内容（Enter 确定）';
+/** A highlight drawn over no text must span more than this fraction of the page both ways. */
+const MIN_SPAN = 0.01;
 
-const LINE_STYLE = { position: 'absolute', top: 24, left: 0, right: 0, textAlign: 'center' } as const;
+type Phase = { kind: 'opening' } | { kind: 'password'; wrong: number } | { kind: 'ready'; doc: EngineDocument } | { kind: 'failed'; error: unknown };
 
-/** A PDF as a scrolling column of page rasters, with highlight, comment and freehand tools. */
-export function PdfView({ file }: ViewerProps) {
-  const area = useRef<HTMLDivElement>(null);
-  const column = useRef<HTMLDivElement>(null);
-  const session = useRef<PdfSession | null>(null);
-  const [pageCount, setPageCount] = useState(0);
-  const [loading, setLoading] = useState(true);
-  const [failure, setFailure] = useState('');
-  const [tool, setTool] = useState<ToolMode>('none');
-  const [annotationCount, setAnnotationCount] = useState(0);
-  const [pending, setPending] = useState<PendingComment | null>(null);
-  const [saving, setSaving] = useState(false);
+interface TextSelection {
+  readonly page: number;
+  readonly anchor: number;
+  readonly focus: number;
+}
 
+type Drag =
+  | { kind: 'select'; page: number; start: Point; anchor?: number; moved: boolean }
+  | { kind: 'highlight'; page: number; start: Point; end: Point; anchor?: number }
+  | { kind: 'ink'; page: number; points: Point[] };
+
+function contains(b: Box, p: Point, slack = 0): boolean {
+  return p.x >= b.x - slack && p.x <= b.x + b.w + slack && p.y >= b.y - slack && p.y <= b.y + b.h + slack;
+}
+
+function spanBox(a: Point, b: Point): Box {
+  return { x: Math.min(a.x, b.x), y: Math.min(a.y, b.y), w: Math.abs(a.x - b.x), h: Math.abs(a.y - b.y) };
+}
+
+function useDevicePixelRatio(): number {
+  const [dpr, setDpr] = useState(() => window.devicePixelRatio || 1);
   useEffect(() => {
-    if (!area.current || !column.current) return;
-    setLoading(true);
-    setFailure('');
-    const s = new PdfSession(file.buffer, area.current, column.current, {
-      pageCount: setPageCount,
-      failed: setFailure,
-      loaded: () => setLoading(false),
-      annotationCount: setAnnotationCount,
-      toolChanged: setTool,
-      commentRequested: setPending,
-    });
-    session.current = s;
-    void s.load();
-    return () => {
-      s.close();
-      session.current = null;
-    };
-  }, [file]);
+    const query = matchMedia(`(resolution: ${dpr}dppx)`);
+    const changed = () => setDpr(window.devicePixelRatio || 1);
+    query.addEventListener('change', changed);
+    return () => query.removeEventListener('change', changed);
+  }, [dpr]);
+  return dpr;
+}
 
-  const onSave = async () => {
-    const s = session.current;
-    if (!s) return;
-    setSaving(true);
-    try {
-      const bytes = await s.save();
-      if (session.current === s) await saveDownload(annotatedFileName(file.name), bytes.slice());
-    } catch {
-      // A refused or failed save changes nothing; the annotations stay in the view.
-    } finally {
-      if (session.current === s) setSaving(false);
-    }
+function isTyping(target: EventTarget | null): boolean {
+  return target instanceof HTMLElement && (target.isContentEditable || /^(INPUT|TEXTAREA|SELECT)$/.test(target.tagName));
+}
+
+/** A PDF: sharp pages at any zoom, text to select, copy and find, outline and links, real annotations. */
+export function PdfView({ file, active, onHandle }: ViewerProps) {
+  const area = useRef<HTMLDivElement>(null);
+  const [phase, setPhase] = useState<Phase>({ kind: 'opening' });
+  const [password, setPassword] = useState<{ value: string; attempt: number } | undefined>();
+  const doc = phase.kind === 'ready' ? phase.doc : undefined;
+  const queue = useMemo(() => (doc ? new RenderQueue(doc) : undefined), [doc]);
+  const pages = useMemo(() => doc?.pages ?? [], [doc]);
+
+  // ---- opening ----
+  useEffect(() => {
+    let live = true;
+    let opened: EngineDocument | undefined;
+    setPhase((p) => (p.kind === 'password' ? p : { kind: 'opening' }));
+    EngineDocument.open(file.buffer, password?.value ?? '').then(
+      (d) => {
+        opened = d;
+        if (live) setPhase({ kind: 'ready', doc: d });
+        else d.close();
+      },
+      (error: unknown) => {
+        if (!live) return;
+        if (error instanceof EngineError && error.reason === 'password') {
+          setPhase((p) => ({ kind: 'password', wrong: password === undefined ? 0 : p.kind === 'password' ? p.wrong + 1 : 1 }));
+        } else setPhase({ kind: 'failed', error });
+      },
+    );
+    return () => {
+      live = false;
+      opened?.close();
+    };
+  }, [file, password]);
+
+  // ---- geometry ----
+  const [areaSize, setAreaSize] = useState({ w: 0, h: 0 });
+  useLayoutEffect(() => {
+    const el = area.current;
+    if (!el) return;
+    const measure = () => setAreaSize((s) => (s.w === el.clientWidth && s.h === el.clientHeight ? s : { w: el.clientWidth, h: el.clientHeight }));
+    measure();
+    const ro = new ResizeObserver(measure);
+    ro.observe(el);
+    return () => ro.disconnect();
+  }, [phase.kind]);
+  const [zoomMode, setZoomMode] = useState<'default' | 'fit-width' | 'fit-page' | 'fixed'>('default');
+  const [fixedZoom, setFixedZoom] = useState(1);
+  const [scroll, setScroll] = useState({ top: 0, left: 0 });
+  const layoutZoom = (mode: typeof zoomMode, fixed: number, w: number, h: number, page: number) => {
+    if (pages.length === 0 || w === 0) return 1;
+    if (mode === 'default') return fitWidthZoom(pages, w, 1);
+    if (mode === 'fit-width') return fitWidthZoom(pages, w);
+    if (mode === 'fit-page') return fitPageZoom(pages[page] ?? pages[0], w, h);
+    return fixed;
+  };
+  const layoutRef = useRef<ReturnType<typeof layoutColumn> | null>(null);
+  const currentPageRef = useRef(0);
+  const zoom = layoutZoom(zoomMode, fixedZoom, areaSize.w, areaSize.h, currentPageRef.current);
+  const layout = useMemo(() => layoutColumn(pages, zoom), [pages, zoom]);
+  layoutRef.current = layout;
+  const columnWidth = Math.max(areaSize.w, layout.width);
+  const dpr = useDevicePixelRatio();
+  const [first, last] = pagesInView(layout, scroll.top, areaSize.h);
+  const currentPage = pages.length ? Math.min(pages.length - 1, Math.max(0, pagesInView(layout, scroll.top + areaSize.h / 3, 1)[0])) : 0;
+  currentPageRef.current = currentPage;
+  if (queue) queue.focus = currentPage;
+
+  // Zooming keeps the spot under the anchor (the pointer, or the middle of the view) where it is on screen.
+  const keepSpot = useRef<{ spot: ReadingSpot; sx: number; sy: number } | null>(null);
+  const setZoom = useCallback(
+    (next: ZoomChoice, anchor?: { x: number; y: number }) => {
+      const el = area.current;
+      const lay = layoutRef.current;
+      if (el && lay && lay.tops.length) {
+        const sx = anchor?.x ?? el.clientWidth / 2;
+        const sy = anchor?.y ?? el.clientHeight / 3;
+        keepSpot.current = { spot: spotAt(lay, Math.max(el.clientWidth, lay.width), el.scrollLeft + sx, el.scrollTop + sy), sx, sy };
+      }
+      if (next === 'fit-width' || next === 'fit-page') setZoomMode(next);
+      else {
+        setZoomMode('fixed');
+        setFixedZoom(clampZoom(next));
+      }
+    },
+    [],
+  );
+  useLayoutEffect(() => {
+    const el = area.current;
+    const keep = keepSpot.current;
+    if (!el || !keep || layout.tops.length === 0) return;
+    keepSpot.current = null;
+    const pos = positionOf(layout, Math.max(el.clientWidth, layout.width), keep.spot);
+    el.scrollTop = pos.y - keep.sy;
+    el.scrollLeft = pos.x - keep.sx;
+    setScroll({ top: el.scrollTop, left: el.scrollLeft });
+  }, [layout]);
+
+  const onScroll = useRef(0);
+  const scrolled = () => {
+    cancelAnimationFrame(onScroll.current);
+    onScroll.current = requestAnimationFrame(() => {
+      const el = area.current;
+      if (el) setScroll({ top: el.scrollTop, left: el.scrollLeft });
+    });
   };
 
+  const goTo = useCallback((dest: Destination) => {
+    const el = area.current;
+    const lay = layoutRef.current;
+    if (!el || !lay || !(dest.page >= 0 && dest.page < lay.tops.length)) return;
+    el.scrollTop = lay.tops[dest.page] + (dest.y ?? 0) * lay.heights[dest.page] - 8;
+    setScroll({ top: el.scrollTop, left: el.scrollLeft });
+  }, []);
+
+  // Ctrl + wheel and pinch (which Chromium reports as Ctrl + wheel) zoom around the pointer.
+  const zoomRef = useRef(zoom);
+  zoomRef.current = zoom;
+  useEffect(() => {
+    const el = area.current;
+    if (!el || !doc) return;
+    const wheel = (e: WheelEvent) => {
+      if (!e.ctrlKey) return;
+      e.preventDefault();
+      const r = el.getBoundingClientRect();
+      const factor = Math.exp(-Math.max(-100, Math.min(100, e.deltaY)) * 0.005);
+      setZoom(clampZoom(zoomRef.current * factor), { x: e.clientX - r.left, y: e.clientY - r.top });
+    };
+    el.addEventListener('wheel', wheel, { passive: false });
+    return () => el.removeEventListener('wheel', wheel);
+  }, [doc, setZoom]);
+
+  // ---- per-page data read lazily: text (selection, highlight) and links ----
+  const texts = useRef(new Map<number, PageText | Promise<PageText>>());
+  const links = useRef(new Map<number, PageLink[]>());
+  const [textVersion, setTextVersion] = useState(0);
+  const loadText = useCallback(
+    (page: number): Promise<PageText> | undefined => {
+      if (!doc) return undefined;
+      const known = texts.current.get(page);
+      if (known) return known instanceof Promise ? known : Promise.resolve(known);
+      const p = doc.text(page).then((t) => {
+        texts.current.set(page, t);
+        setTextVersion((v) => v + 1);
+        return t;
+      });
+      p.catch(() => texts.current.delete(page));
+      texts.current.set(page, p);
+      return p;
+    },
+    [doc],
+  );
+  const textOf = (page: number): PageText | undefined => {
+    const t = texts.current.get(page);
+    return t instanceof Promise ? undefined : t;
+  };
+  useEffect(() => {
+    if (!doc || !active) return;
+    for (let i = Math.max(0, first); i <= Math.min(last, pages.length - 1); i++) {
+      void loadText(i)?.catch(() => undefined);
+      if (!links.current.has(i)) {
+        links.current.set(i, []);
+        doc.links(i).then(
+          (l) => links.current.set(i, l),
+          () => undefined,
+        );
+      }
+    }
+  }, [doc, active, first, last, pages.length, loadText]);
+
+  // ---- outline and annotations ----
+  const [outline, setOutline] = useState<OutlineItem[]>([]);
+  const [annotations, setAnnotations] = useState<AnnotationInfo[]>([]);
+  const [versions, setVersions] = useState<Record<number, number>>({});
+  const [selectedAnnotation, setSelectedAnnotation] = useState<string | undefined>();
+  const [dirty, setDirty] = useState(false);
+  useEffect(() => {
+    if (!doc) return;
+    let live = true;
+    doc.outline().then((o) => live && setOutline(o), () => undefined);
+    // The file's own annotations are listed page by page, after the first pages have been drawn.
+    void (async () => {
+      await new Promise((r) => setTimeout(r, 300));
+      const found: AnnotationInfo[] = [];
+      for (let i = 0; i < doc.pageCount && live; i++) {
+        try {
+          found.push(...(await doc.annotations(i)));
+        } catch {
+          // a page the engine cannot read lists nothing
+        }
+        if (found.length && (i % 20 === 19 || i === doc.pageCount - 1)) {
+          const batch = found.splice(0);
+          if (live) setAnnotations((a) => [...a.filter((x) => !batch.some((b) => b.id === x.id)), ...batch].sort((p, q) => p.page - q.page));
+        }
+      }
+    })();
+    return () => {
+      live = false;
+    };
+  }, [doc]);
+  const redraw = (page: number) => setVersions((v) => ({ ...v, [page]: (v[page] ?? 0) + 1 }));
+
+  const [tool, setTool] = useState<ToolMode>('none');
+  const [selection, setSelection] = useState<TextSelection | null>(null);
+  const [drag, setDrag] = useState<Drag | null>(null);
+  const dragRef = useRef<Drag | null>(null);
+  dragRef.current = drag;
+  const [pending, setPending] = useState<{ page: number; at: Point; x: number; y: number } | null>(null);
+
+  const create = useCallback(
+    async (spec: Parameters<EngineDocument['create']>[0]) => {
+      if (!doc) return;
+      try {
+        const made = await doc.create(spec);
+        setAnnotations((a) => [...a, made].sort((p, q) => p.page - q.page));
+        setSelectedAnnotation(made.id);
+        setDirty(true);
+        redraw(spec.page);
+      } catch (error) {
+        showNotice(`无法添加批注：${error instanceof Error ? error.message : String(error)}`, { tone: 'error' });
+      }
+    },
+    [doc],
+  );
+  const removeAnnotation = useCallback(
+    async (a: AnnotationInfo) => {
+      if (!doc) return;
+      try {
+        await doc.remove(a.id, a.page);
+        setAnnotations((list) => list.filter((x) => x.id !== a.id));
+        setSelectedAnnotation((s) => (s === a.id ? undefined : s));
+        setDirty(true);
+        redraw(a.page);
+      } catch (error) {
+        showNotice(`无法删除批注：${error instanceof Error ? error.message : String(error)}`, { tone: 'error' });
+      }
+    },
+    [doc],
+  );
+  const editAnnotation = useCallback(
+    async (a: AnnotationInfo, contents: string) => {
+      if (!doc) return;
+      try {
+        await doc.setContents(a.id, a.page, contents);
+        setAnnotations((list) => list.map((x) => (x.id === a.id ? { ...x, contents } : x)));
+        setDirty(true);
+        redraw(a.page);
+      } catch (error) {
+        showNotice(`无法修改批注：${error instanceof Error ? error.message : String(error)}`, { tone: 'error' });
+      }
+    },
+    [doc],
+  );
+
+  // ---- pointer on the pages ----
+  const pointOn = (page: number, e: { clientX: number; clientY: number }): Point | undefined => {
+    const layer = area.current?.querySelector(`[data-page-layer="${page}"]`);
+    if (!layer) return undefined;
+    const r = layer.getBoundingClientRect();
+    return { x: (e.clientX - r.left) / r.width, y: (e.clientY - r.top) / r.height };
+  };
+  const onPointerDown = useCallback(
+    (page: number, at: Point, e: ReactPointerEvent<HTMLDivElement>) => {
+      if (e.button !== 0) return;
+      e.preventDefault();
+      area.current?.focus({ preventScroll: true });
+      if (tool === 'comment') {
+        setTool('none');
+        setPending({ page, at, x: e.clientX, y: e.clientY });
+        return;
+      }
+      if (tool === 'freehand') {
+        setDrag({ kind: 'ink', page, points: [at] });
+        return;
+      }
+      const text = textOf(page);
+      if (tool === 'highlight') {
+        setSelection(null);
+        setDrag({ kind: 'highlight', page, start: at, end: at, anchor: text ? charUnder(text, at, 0.012) : undefined });
+        return;
+      }
+      const hit = [...annotations].reverse().find((a) => a.page === page && contains(a.box, at, 0.003));
+      if (hit) {
+        setSelectedAnnotation(hit.id);
+        setSelection(null);
+        return;
+      }
+      setSelectedAnnotation(undefined);
+      setSelection(null);
+      setDrag({ kind: 'select', page, start: at, anchor: text ? charNear(text, at) : undefined, moved: false });
+    },
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+    [tool, annotations, textVersion],
+  );
+  useEffect(() => {
+    if (!drag) return;
+    const move = (e: PointerEvent) => {
+      const d = dragRef.current;
+      if (!d) return;
+      const at = pointOn(d.page, e);
+      if (!at) return;
+      if (d.kind === 'ink') setDrag({ ...d, points: [...d.points, at] });
+      else if (d.kind === 'highlight') setDrag({ ...d, end: at });
+      else {
+        const text = textOf(d.page);
+        const moved = d.moved || Math.hypot(at.x - d.start.x, at.y - d.start.y) > 0.003;
+        if (moved !== d.moved) setDrag({ ...d, moved });
+        if (text && d.anchor !== undefined && moved) {
+          const focus = charNear(text, at);
+          if (focus !== undefined) setSelection({ page: d.page, anchor: d.anchor, focus });
+        }
+      }
+    };
+    const up = (e: PointerEvent) => {
+      const d = dragRef.current;
+      setDrag(null);
+      if (!d) return;
+      const at = pointOn(d.page, e) ?? (d.kind === 'ink' ? d.points[d.points.length - 1] : d.start);
+      if (d.kind === 'ink') {
+        setTool('none');
+        void create({ kind: 'ink', page: d.page, strokes: [d.points] });
+      } else if (d.kind === 'highlight') {
+        setTool('none');
+        const text = textOf(d.page);
+        const focus = text && d.anchor !== undefined ? charNear(text, at) : undefined;
+        if (text && d.anchor !== undefined && focus !== undefined) {
+          void create({ kind: 'highlight', page: d.page, quads: rangeBoxes(text, d.anchor, focus) });
+        } else {
+          const box = spanBox(d.start, at);
+          if (box.w > MIN_SPAN && box.h > MIN_SPAN) void create({ kind: 'highlight', page: d.page, quads: [box] });
+        }
+      } else if (!d.moved) {
+        const link = links.current.get(d.page)?.find((l) => contains(l.box, d.start));
+        if (link?.dest) goTo(link.dest);
+        else if (link?.url && window.confirm(`打开外部链接？\n${link.url}`)) openExternalLink(link.url);
+      }
+    };
+    window.addEventListener('pointermove', move);
+    window.addEventListener('pointerup', up);
+    return () => {
+      window.removeEventListener('pointermove', move);
+      window.removeEventListener('pointerup', up);
+    };
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [drag !== null, create, goTo]);
+
+  // ---- find ----
+  const hits = useRef<FindHit[]>([]);
+  const [hitsVersion, setHitsVersion] = useState(0);
+  const [currentHit, setCurrentHit] = useState(-1);
+  const find = useMemo<FindProvider | undefined>(() => {
+    if (!doc) return undefined;
+    let stop: (() => void) | undefined;
+    return {
+      search(query, report) {
+        stop?.();
+        hits.current = [];
+        setCurrentHit(-1);
+        setHitsVersion((v) => v + 1);
+        if (query === '') {
+          report(0, true);
+          return () => undefined;
+        }
+        stop = doc.find(query, (found, _searched, done) => {
+          hits.current = hits.current.concat(found);
+          if (found.length) setHitsVersion((v) => v + 1);
+          report(hits.current.length, done);
+        });
+        return () => stop?.();
+      },
+      reveal(index) {
+        const hit = hits.current[index];
+        if (!hit) return;
+        setCurrentHit(index);
+        const el = area.current;
+        const lay = layoutRef.current;
+        if (!el || !lay) return;
+        const y = lay.tops[hit.page] + (hit.boxes[0]?.y ?? 0) * lay.heights[hit.page];
+        el.scrollTop = y - el.clientHeight / 3;
+        setScroll({ top: el.scrollTop, left: el.scrollLeft });
+      },
+      clear() {
+        stop?.();
+        hits.current = [];
+        setCurrentHit(-1);
+        setHitsVersion((v) => v + 1);
+      },
+    };
+  }, [doc]);
+
+  // ---- save ----
+  const [saving, setSaving] = useState(false);
+  const save = useCallback(async (): Promise<boolean> => {
+    if (!doc) return false;
+    setSaving(true);
+    try {
+      let bytes: Uint8Array;
+      try {
+        bytes = await doc.save();
+      } catch (error) {
+        // Nothing is written: say why in plain words, the engine's message after it.
+        const why = doc.encrypted ? '此文件的加密方式无法写入批注' : '无法写入批注';
+        showNotice(`保存失败：${why}，未保存任何文件。（${error instanceof Error ? error.message : String(error)}）`, { tone: 'error' });
+        return false;
+      }
+      const ok = await saveAndTell(annotatedFileName(file.name), bytes, async (b) => {
+        // Every page is counted; the annotated pages are read through (all of them would take seconds on a long file).
+        const pagesWithAnnotations = [...new Set(annotations.map((a) => a.page))];
+        const read = await doc.check(b, pagesWithAnnotations);
+        if (read.pages !== doc.pageCount) throw new Error('the saved file has another page count');
+      });
+      if (ok) setDirty(false);
+      return ok;
+    } catch (error) {
+      showNotice(`保存失败：${error instanceof Error ? error.message : String(error)}`, { tone: 'error' });
+      return false;
+    } finally {
+      setSaving(false);
+    }
+  }, [doc, file.name, annotations]);
+  // The frame's reporter may return a value; an effect must return nothing or a cleanup.
+  const report = useCallback((handle: Parameters<typeof onHandle>[0]) => void onHandle(handle), [onHandle]);
+  useViewerHandle(report, { dirty, save: doc ? save : undefined, find });
+  // The provider is also reachable from the view's element, so that tests and benchmarks drive
+  // it exactly as the frame's find bar does.
+  const root = useRef<HTMLDivElement>(null);
+  useEffect(() => {
+    if (root.current) (root.current as HTMLDivElement & { qlFind?: FindProvider }).qlFind = find;
+  }, [find]);
+
+  // ---- keys (only while the tab is shown) ----
+  useEffect(() => {
+    if (!active || !doc) return;
+    const keydown = (e: KeyboardEvent) => {
+      if (isTyping(e.target) || pending) return;
+      // Space on a focused button presses the button.
+      if (e.key === ' ' && e.target instanceof HTMLButtonElement) return;
+      const el = area.current;
+      const lay = layoutRef.current;
+      if (!el || !lay) return;
+      const mod = e.ctrlKey || e.metaKey;
+      const page = currentPageRef.current;
+      if (mod && (e.key === '=' || e.key === '+')) setZoom(steppedZoom(zoomRef.current, 1));
+      else if (mod && e.key === '-') setZoom(steppedZoom(zoomRef.current, -1));
+      else if (mod && e.key === '0') setZoom(1);
+      else if (mod && (e.key === 'a' || e.key === 'A')) {
+        void loadText(page)?.then((t) => t.chars.length && setSelection({ page, anchor: 0, focus: t.chars.length - 1 }));
+      } else if (!mod && e.key === 'PageDown') goTo({ page: Math.min(page + 1, lay.tops.length - 1) });
+      else if (!mod && e.key === 'PageUp') goTo({ page: Math.max(page - 1, 0) });
+      else if (mod && e.key === 'Home') goTo({ page: 0 });
+      else if (mod && e.key === 'End') goTo({ page: lay.tops.length - 1 });
+      else if (!mod && e.key === 'Home') goTo({ page: 0 });
+      else if (!mod && e.key === 'End') goTo({ page: lay.tops.length - 1 });
+      else if (!mod && e.key === ' ') {
+        el.scrollTop += (e.shiftKey ? -1 : 1) * el.clientHeight * 0.9;
+      } else if ((e.key === 'Delete' || e.key === 'Backspace') && selectedAnnotation) {
+        const a = annotations.find((x) => x.id === selectedAnnotation);
+        if (a) void removeAnnotation(a);
+      } else if (e.key === 'Escape') {
+        setSelection(null);
+        setSelectedAnnotation(undefined);
+        setTool('none');
+        return;
+      } else return;
+      e.preventDefault();
+    };
+    const copy = (e: ClipboardEvent) => {
+      if (!selection || isTyping(e.target)) return;
+      const t = textOf(selection.page);
+      if (!t) return;
+      e.clipboardData?.setData('text/plain', rangeText(t, selection.anchor, selection.focus));
+      e.preventDefault();
+    };
+    window.addEventListener('keydown', keydown);
+    document.addEventListener('copy', copy);
+    return () => {
+      window.removeEventListener('keydown', keydown);
+      document.removeEventListener('copy', copy);
+    };
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [active, doc, pending, selection, selectedAnnotation, annotations, setZoom, goTo, loadText, removeAnnotation]);
+
+  // ---- what each page shows ----
+  const overlays = useMemo(() => {
+    const map = new Map<number, PageOverlay>();
+    const get = (page: number): PageOverlay => map.get(page) ?? { ...EMPTY_OVERLAY };
+    const put = (page: number, patch: Partial<PageOverlay>) => map.set(page, { ...get(page), ...patch });
+    for (const a of annotations) put(a.page, { annotations: [...get(a.page).annotations, a] });
+    if (selectedAnnotation) for (const [page] of map) put(page, { selectedAnnotation });
+    if (selection) {
+      const t = textOf(selection.page);
+      if (t) put(selection.page, { selection: rangeBoxes(t, selection.anchor, selection.focus) });
+    }
+    const byPage = new Map<number, Box[]>();
+    hits.current.forEach((h, i) => {
+      if (h.page < first - 1 || h.page > last + 1) return;
+      if (i === currentHit) put(h.page, { currentHit: h.boxes });
+      else byPage.set(h.page, [...(byPage.get(h.page) ?? []), ...h.boxes]);
+    });
+    for (const [page, boxes] of byPage) put(page, { hits: boxes });
+    if (drag?.kind === 'highlight') {
+      const t = textOf(drag.page);
+      const focus = t && drag.anchor !== undefined ? charNear(t, drag.end) : undefined;
+      if (t && drag.anchor !== undefined && focus !== undefined) put(drag.page, { selection: rangeBoxes(t, drag.anchor, focus) });
+      else put(drag.page, { preview: spanBox(drag.start, drag.end) });
+    }
+    if (drag?.kind === 'ink') put(drag.page, { stroke: drag.points });
+    return map;
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [annotations, selectedAnnotation, selection, hitsVersion, currentHit, drag, first, last, textVersion]);
+
+  const cursor = tool === 'none' ? 'text' : 'crosshair';
+  const [panelOpen, setPanelOpen] = useState(false);
+  const [panelTab, setPanelTab] = useState<PanelTab>('outline');
+  useEffect(() => {
+    if (outline.length) setPanelOpen(true);
+  }, [outline.length]);
+
+  const rasters = useMemo(() => {
+    const out: (readonly [number, number] | null)[] = [];
+    for (let i = 0; i < layout.tops.length; i++) {
+      const near = active && i >= first - 1 && i <= last + 1;
+      out.push(near ? rasterSize(layout.widths[i], layout.heights[i], dpr) : null);
+    }
+    return out;
+  }, [layout, active, first, last, dpr]);
+
+  if (phase.kind === 'failed') return <FailureNotice error={phase.error} />;
+
   return (
-    <div style={{ height: '100%', display: 'flex', flexDirection: 'column' }}>
+    <div ref={root} data-pdf-view style={{ height: '100%', display: 'flex', flexDirection: 'column' }}>
       <PdfToolbar
         tool={tool}
         saving={saving}
-        pageCount={pageCount}
-        annotationCount={annotationCount}
-        onTool={(t) => session.current?.setTool(toggledTool(tool, t))}
-        onSave={() => void onSave()}
+        canSave={!!doc}
+        pageCount={pages.length}
+        page={currentPage}
+        zoom={zoom}
+        annotationCount={annotations.length}
+        panelOpen={panelOpen}
+        onPanel={() => setPanelOpen((o) => !o)}
+        onTool={(t) => {
+          // A highlight chosen with text selected marks that text at once.
+          if (t === 'highlight' && selection) {
+            const text = textOf(selection.page);
+            if (text) void create({ kind: 'highlight', page: selection.page, quads: rangeBoxes(text, selection.anchor, selection.focus) });
+            setSelection(null);
+            return;
+          }
+          setTool(toggledTool(tool, t));
+        }}
+        onSave={() => void save()}
+        onZoom={(z) => setZoom(z)}
+        onGoTo={(page) => goTo({ page })}
       />
-      <div ref={area} style={{ flex: 1, minHeight: 0, overflowY: 'auto', background: 'var(--muted)', position: 'relative' }}>
-        <div ref={column} style={{ padding: 16 }} />
-        {loading && <div style={{ ...LINE_STYLE, color: 'var(--muted-fg)' }}>正在解析 PDF…</div>}
-        {!loading && failure !== '' && (
-          <div style={{ ...LINE_STYLE, padding: '0 24px', color: 'var(--warning)', fontSize: 13 }}>{failure}</div>
+      <div style={{ flex: 1, minHeight: 0, display: 'flex' }}>
+        {panelOpen && doc && queue && (
+          <SidePanel
+            tab={panelTab}
+            onTab={setPanelTab}
+            outline={outline}
+            annotations={annotations}
+            selected={selectedAnnotation}
+            pages={pages}
+            queue={queue}
+            onGo={goTo}
+            onSelect={(a) => {
+              setSelectedAnnotation(a.id);
+              goTo({ page: a.page, y: Math.max(0, a.box.y - 0.05) });
+            }}
+            onDelete={(a) => void removeAnnotation(a)}
+            onEdit={(a, contents) => void editAnnotation(a, contents)}
+          />
         )}
+        <div
+          ref={area}
+          tabIndex={-1}
+          onScroll={scrolled}
+          style={{ flex: 1, minWidth: 0, overflow: 'auto', background: 'var(--muted)', position: 'relative', outline: 'none' }}
+        >
+          <div style={{ position: 'relative', width: columnWidth, height: layout.height, userSelect: 'none' }}>
+            {doc &&
+              queue &&
+              layout.tops.map((top, i) => (
+                <PageView
+                  key={i}
+                  index={i}
+                  left={(columnWidth - layout.widths[i]) / 2}
+                  top={top}
+                  width={layout.widths[i]}
+                  height={layout.heights[i]}
+                  raster={rasters[i]}
+                  version={versions[i] ?? 0}
+                  queue={queue}
+                  overlay={overlays.get(i) ?? EMPTY_OVERLAY}
+                  cursor={cursor}
+                  onPointerDown={onPointerDown}
+                />
+              ))}
+          </div>
+          {phase.kind === 'opening' && (
+            <div style={{ position: 'absolute', top: 24, left: 0, right: 0, textAlign: 'center', color: 'var(--muted-fg)' }}>正在打开 PDF…</div>
+          )}
+        </div>
       </div>
+      {phase.kind === 'password' && active && (
+        <PasswordPrompt wrong={phase.wrong} onOpen={(value) => setPassword((p) => ({ value, attempt: (p?.attempt ?? 0) + 1 }))} onCancel={() => setPhase({ kind: 'failed', error: new Error('文件受密码保护，未输入密码') })} />
+      )}
       {pending && (
         <CommentPrompt
           x={pending.x}
           y={pending.y}
           placeholder={COMMENT_PLACEHOLDER}
           onOk={(text) => {
-            session.current?.addComment(pending, text);
+            void create({ kind: 'note', page: pending.page, at: pending.at, contents: text });
             setPending(null);
           }}
           onCancel={() => setPending(null)}

@@ -1,0 +1,29 @@
+// Messages between the view and the engine's worker. Requests are answered once, by id; a search
+// answers page by page under its own id until it is done or stopped.
+import type { AnnotationInfo, FindHit, NewAnnotation, OpenFailure, OutlineItem, PageLink, PageSize, PageText } from './types';
+
+export interface Requests {
+  open: { args: { bytes: ArrayBuffer; password: string }; result: { doc: number; pages: PageSize[]; encrypted: boolean } };
+  close: { args: { doc: number }; result: null };
+  render: { args: { doc: number; page: number; width: number; height: number }; result: ImageBitmap };
+  text: { args: { doc: number; page: number }; result: PageText };
+  links: { args: { doc: number; page: number }; result: PageLink[] };
+  outline: { args: { doc: number }; result: OutlineItem[] };
+  annotations: { args: { doc: number; page: number }; result: AnnotationInfo[] };
+  create: { args: { doc: number; spec: NewAnnotation }; result: AnnotationInfo };
+  setContents: { args: { doc: number; id: string; page: number; contents: string }; result: null };
+  remove: { args: { doc: number; id: string; page: number }; result: null };
+  save: { args: { doc: number }; result: Uint8Array };
+  check: { args: { bytes: ArrayBuffer; password: string; pages: number[] }; result: { pages: number; annotations: number } };
+}
+
+export type Op = keyof Requests;
+
+export type Request = { [K in Op]: { id: number; op: K; args: Requests[K]['args'] } }[Op];
+
+export type FindRequest = { find: number; doc: number; query: string; from: number } | { stopFind: number };
+
+export type Reply =
+  | { id: number; ok: true; value: unknown }
+  | { id: number; ok: false; message: string; reason?: OpenFailure }
+  | { find: number; hits: FindHit[]; searched: number; done: boolean };

@@ -1,0 +1,140 @@
+// The PDF engine's worker: PDFium compiled to WebAssembly, serving every PDF of the session. The
+// module is fetched and compiled as the worker starts, so the first document does not wait for it.
+import { init, type WrappedPdfiumModule } from '@embedpdf/pdfium';
+import wasmUrl from '@embedpdf/pdfium/pdfium.wasm?url';
+import { OpenError, PdfiumDocument } from './pdfiumDocument';
+import type { FindRequest, Reply, Request, Requests } from './protocol';
+
+const self = globalThis as unknown as {
+  postMessage(message: unknown, transfer?: Transferable[]): void;
+  onmessage: ((e: MessageEvent<Request | FindRequest>) => void) | null;
+};
+
+const engine: Promise<WrappedPdfiumModule> = (async () => {
+  const response = await fetch(new URL(wasmUrl, import.meta.url));
+  if (!response.ok) throw new Error(`PDFium module not served (${response.status})`);
+  const P = await init({ wasmBinary: await response.arrayBuffer() });
+  P.PDFiumExt_Init();
+  return P;
+})();
+engine.catch(() => undefined);
+
+const docs = new Map<number, PdfiumDocument>();
+let nextDoc = 1;
+const searches = new Set<number>();
+
+function docOf(id: number): PdfiumDocument {
+  const doc = docs.get(id);
+  if (!doc) throw new Error('document closed');
+  return doc;
+}
+
+type Handlers = { [K in keyof Requests]: (args: Requests[K]['args'], P: WrappedPdfiumModule) => Requests[K]['result'] | Promise<Requests[K]['result']> };
+
+const handlers: Handlers = {
+  open: ({ bytes, password }, P) => {
+    const doc = PdfiumDocument.open(P, new Uint8Array(bytes), password);
+    const id = nextDoc++;
+    docs.set(id, doc);
+    return { doc: id, pages: [...doc.pages], encrypted: doc.encrypted };
+  },
+  close: ({ doc }) => {
+    docs.get(doc)?.close();
+    docs.delete(doc);
+    return null;
+  },
+  render: ({ doc, page, width, height }) => {
+    // One copy only, from the engine's memory into the canvas, where one is available.
+    if (typeof OffscreenCanvas !== 'undefined') {
+      return docOf(doc).withRaster(page, width, height, (pixels) => {
+        const canvas = new OffscreenCanvas(width, height);
+        canvas.getContext('2d')!.putImageData(new ImageData(pixels, width, height), 0, 0);
+        return canvas.transferToImageBitmap();
+      });
+    }
+    return createImageBitmap(new ImageData(docOf(doc).render(page, width, height), width, height));
+  },
+  text: ({ doc, page }) => docOf(doc).text(page),
+  links: ({ doc, page }) => docOf(doc).links(page),
+  outline: ({ doc }) => docOf(doc).outline(),
+  annotations: ({ doc, page }) => docOf(doc).annotations(page),
+  create: ({ doc, spec }) => {
+    const d = docOf(doc);
+    const id = d.create(spec);
+    const made = d.annotations(spec.page).find((a) => a.id === id);
+    if (!made) throw new Error('the new annotation was not found on its page');
+    return made;
+  },
+  setContents: ({ doc, id, page, contents }) => (docOf(doc).setContents(id, page, contents), null),
+  remove: ({ doc, id, page }) => (docOf(doc).remove(id, page), null),
+  save: ({ doc }) => docOf(doc).save(),
+  // Reads a saved file as the view would: its pages, and the annotations of the pages asked for.
+  check: ({ bytes, password, pages }, P) => {
+    const doc = PdfiumDocument.open(P, new Uint8Array(bytes), password);
+    try {
+      let annotations = 0;
+      for (const i of pages) if (i >= 0 && i < doc.pageCount) annotations += doc.annotations(i).length;
+      return { pages: doc.pageCount, annotations };
+    } finally {
+      doc.close();
+    }
+  },
+};
+
+function transferables(value: unknown): Transferable[] {
+  if (value instanceof ImageBitmap) return [value];
+  if (value instanceof Uint8Array) return [value.buffer as ArrayBuffer];
+  if (value && typeof value === 'object' && 'boxes' in value && (value as { boxes: unknown }).boxes instanceof Float32Array) {
+    const t = value as { boxes: Float32Array<ArrayBuffer>; generated: Uint8Array<ArrayBuffer> };
+    return [t.boxes.buffer, t.generated.buffer];
+  }
+  return [];
+}
+
+/** Searches page after page, one page per task, so that a stop (or any other request) gets in between. */
+async function search(req: { find: number; doc: number; query: string; from: number }): Promise<void> {
+  searches.add(req.find);
+  const doc = docs.get(req.doc);
+  const total = doc?.pageCount ?? 0;
+  let batch: Reply & { find: number } = { find: req.find, hits: [], searched: 0, done: false };
+  let last = performance.now();
+  for (let n = 0; n < total; n++) {
+    if (!searches.has(req.find) || !docs.has(req.doc)) return;
+    try {
+      batch.hits.push(...doc!.find(n, req.query));
+    } catch {
+      // A page the engine cannot read has no hits.
+    }
+    batch.searched = n + 1;
+    const now = performance.now();
+    if (batch.hits.length > 0 || now - last > 100 || n === total - 1) {
+      batch.done = n === total - 1;
+      self.postMessage(batch);
+      batch = { find: req.find, hits: [], searched: n + 1, done: false };
+      last = now;
+    }
+    await new Promise((resolve) => setTimeout(resolve, 0));
+  }
+  if (total === 0) self.postMessage({ find: req.find, hits: [], searched: 0, done: true } satisfies Reply);
+  searches.delete(req.find);
+}
+
+self.onmessage = async (e: MessageEvent<Request | FindRequest>) => {
+  const msg = e.data;
+  if ('stopFind' in msg) {
+    searches.delete(msg.stopFind);
+    return;
+  }
+  if ('find' in msg) {
+    void search(msg);
+    return;
+  }
+  try {
+    const P = await engine;
+    const value = await (handlers[msg.op] as (args: unknown, P: WrappedPdfiumModule) => unknown)(msg.args, P);
+    self.postMessage({ id: msg.id, ok: true, value } satisfies Reply, transferables(value));
+  } catch (error) {
+    const reason = error instanceof OpenError ? error.reason : undefined;
+    self.postMessage({ id: msg.id, ok: false, message: error instanceof Error ? error.message : String(error), reason } satisfies Reply);
+  }
+};

@@ -1,0 +1,59 @@
+// Page rasters are drawn one at a time, nearest to the reading position first; a request that is
+// no longer wanted (scrolled away, zoomed again) is dropped before the engine sees it.
+import type { EngineDocument } from '../pdfEngine';
+
+interface Job {
+  readonly page: number;
+  readonly width: number;
+  readonly height: number;
+  resolve(bitmap: ImageBitmap | undefined): void;
+  cancelled: boolean;
+}
+
+export class RenderQueue {
+  private jobs: Job[] = [];
+  private busy = false;
+  /** The page the reader is at; the job nearest to it goes first. */
+  focus = 0;
+
+  constructor(private readonly doc: EngineDocument) {}
+
+  /** Resolves with the raster, or undefined when cancelled or failed. */
+  request(page: number, width: number, height: number): { promise: Promise<ImageBitmap | undefined>; cancel(): void } {
+    let job!: Job;
+    const promise = new Promise<ImageBitmap | undefined>((resolve) => {
+      job = { page, width, height, resolve, cancelled: false };
+    });
+    this.jobs.push(job);
+    void this.pump();
+    return {
+      promise,
+      cancel: () => {
+        job.cancelled = true;
+        job.resolve(undefined);
+      },
+    };
+  }
+
+  private async pump(): Promise<void> {
+    if (this.busy) return;
+    this.busy = true;
+    try {
+      for (;;) {
+        this.jobs = this.jobs.filter((j) => !j.cancelled);
+        if (this.jobs.length === 0) return;
+        this.jobs.sort((a, b) => Math.abs(a.page - this.focus) - Math.abs(b.page - this.focus));
+        const job = this.jobs.shift()!;
+        try {
+          const bitmap = await this.doc.render(job.page, job.width, job.height);
+          if (job.cancelled) bitmap.close();
+          else job.resolve(bitmap);
+        } catch {
+          job.resolve(undefined);
+        }
+      }
+    } finally {
+      this.busy = false;
+    }
+  }
+}
