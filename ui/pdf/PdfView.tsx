@@ -4,7 +4,7 @@ import type { FindProvider } from '../frame/find';
 import { showNotice } from '../frame/notices';
 import { saveAndTell } from '../frame/saving';
 import { useViewerHandle } from '../frame/useViewerHandle';
-import type { ViewerProps } from '../frame/viewerProps';
+import type { ViewerHandle, ViewerProps } from '../frame/viewerProps';
 import { toggledTool, type ToolMode } from './annotations';
 import { CommentPrompt } from './CommentPrompt';
 import type { AnnotationInfo, Box, Destination, FindHit, OutlineItem, PageLink, PageText, Point } from './engine/types';
@@ -489,7 +489,7 @@ export function PdfView({ file, active, onHandle }: ViewerProps) {
     }
   }, [doc, file.name, annotations]);
   // The frame's reporter may return a value; an effect must return nothing or a cleanup.
-  const report = useCallback((handle: Parameters<typeof onHandle>[0]) => void onHandle(handle), [onHandle]);
+  const report = useCallback((handle: ViewerHandle) => void onHandle?.(handle), [onHandle]);
   useViewerHandle(report, { dirty, save: doc ? save : undefined, find });
   // The provider is also reachable from the view's element, so that tests and benchmarks drive
   // it exactly as the frame's find bar does.

@@ -6,7 +6,7 @@ import { createRoot } from 'react-dom/client';
 import { PrintController } from '../../frame/print/PrintController';
 import { requestPrint } from '../../frame/print/requestPrint';
 import { buildSlidePrint } from '../../slides/print/slidePrint';
-import { readPresentation } from '../../slides/readPresentation';
+import { readPresentation } from '../../slides/reading/readPresentation';
 
 export async function start(bytes: number[], name: string): Promise<number> {
   const { slides } = await readPresentation(await JSZip.loadAsync(new Uint8Array(bytes)));

@@ -1,7 +1,7 @@
 import { staticTree } from '../../frame/print/staticTree';
 import type { Slide } from '../model';
-import { SlideScene } from '../SlideScene';
-import { EMU_PER_POINT } from '../sceneGeometry';
+import { SlideScene } from '../view/SlideScene';
+import { EMU_PER_POINT } from '../layout/sceneGeometry';
 
 /** The page of a slide deck in points: the deck's own slide size, so each slide fills one landscape page. */
 export function slidePageSize(slides: readonly Pick<Slide, 'W' | 'H'>[]): { width: number; height: number } {
