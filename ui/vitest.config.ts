@@ -7,7 +7,11 @@ export default defineConfig({
   },
   test: {
     root: path.resolve(import.meta.dirname),
-    include: ['{frame,pdf,word,sheet,slides}/**/*.test.{ts,tsx}'],
+    include: ['{frame,ooxml,pdf,word,sheet,slides}/**/*.test.{ts,tsx}'],
     environment: 'jsdom',
+    // Tests wait for states, not for time: on a busy machine (every core taken) a step that takes
+    // milliseconds when quiet can take seconds, and only a hung test should fail.
+    testTimeout: 120_000,
+    hookTimeout: 120_000,
   },
 });

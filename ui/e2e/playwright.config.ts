@@ -9,13 +9,18 @@ const dist = process.env.QL_UI_DIST ?? path.resolve(import.meta.dirname, '../../
 
 export default defineConfig({
   testDir: '.',
-  timeout: 120_000,
+  timeout: 300_000,
+  // Assertions wait for a state; on a machine whose cores are all busy a state a quiet machine
+  // reaches in milliseconds can take many seconds, and only a state never reached should fail.
+  expect: { timeout: 60_000 },
   retries: 1,
   workers: 1,
   reporter: [['list']],
   use: {
     baseURL: `http://127.0.0.1:${port}`,
     acceptDownloads: true,
+    actionTimeout: 60_000,
+    navigationTimeout: 120_000,
     launchOptions: {
       executablePath: '/usr/bin/chromium',
       args: [
@@ -34,6 +39,6 @@ export default defineConfig({
     command: `node ${path.resolve(import.meta.dirname, '../../scripts/serve-page.mjs')} ${dist} ${port}`,
     url: `http://127.0.0.1:${port}/index.html`,
     reuseExistingServer: false,
-    timeout: 30_000,
+    timeout: 120_000,
   },
 });

@@ -25,8 +25,9 @@ export interface ViewerProps {
   /**
    * False while another tab is shown. The view stays mounted and keeps its state (edits, position,
    * selection); while hidden it gives back what it can draw again (page rasters) and ignores keys.
+   * Absent (a view shown on its own, as in tests) means shown.
    */
-  active: boolean;
-  /** The view reports its handle here whenever any part of it changes (see useViewerHandle). */
-  onHandle: (handle: ViewerHandle) => void;
+  active?: boolean;
+  /** The view reports its handle here whenever any part of it changes (see useViewerHandle); absent when nobody asks. */
+  onHandle?: (handle: ViewerHandle) => void;
 }

@@ -73,7 +73,7 @@ describe('WordView', () => {
   it('shows "保存中…" while a save runs, offers the .docx under the output name, then enables the button again', async () => {
     await open('报告.DOCX', fixture('report.docx'));
     let finish!: () => void;
-    vi.mocked(saveDownload).mockImplementation(() => new Promise<void>((resolve) => (finish = resolve)));
+    vi.mocked(saveDownload).mockImplementation(() => new Promise((resolve) => (finish = () => resolve({ name: '报告.docx' }))));
     await act(async () => saveButton().click());
     await settle(() => expect(saveDownload).toHaveBeenCalled());
     expect(saveButton().textContent).toBe(' 保存中…');
