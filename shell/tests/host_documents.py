@@ -31,9 +31,10 @@ ANSWER_CHOOSER = (
     "return true;")
 
 
-def button(label):
-    """A button by its text, or by its title for the icon-only tool buttons."""
-    return ("[...shown().querySelectorAll('button')].find(b => b.textContent.trim() === " + repr(label)
+def button(label, root="shown()"):
+    """A button by its text, or by its title for the icon-only tool buttons; by default inside the
+    tab shown."""
+    return ("[..." + root + ".querySelectorAll('button')].find(b => b.textContent.trim() === " + repr(label)
             + " || b.title === " + repr(label) + ")")
 
 
@@ -42,7 +43,7 @@ def open_document(host, path, name=None):
     payload = base64.b64encode(open(path, "rb").read()).decode("ascii")
     host.js(f"window.qlPending = new File([Uint8Array.from(atob('{payload}'), c => c.charCodeAt(0))], {name!r});"
             "return true;")
-    host.click_at(*host.screen_point(button("打开文件")))
+    host.click_at(*host.screen_point(button("打开文件", "document")))
     host.wait_js("return [...document.querySelectorAll('[role=tab][aria-selected=true]')]"
                  f".some(t => t.textContent.includes({name!r}))", f"a tab for {name}")
 
