@@ -31,9 +31,10 @@ ANSWER_CHOOSER = (
     "return true;")
 
 
-def button(label):
-    """A button by its text, or by its title for the icon-only tool buttons."""
-    return ("[...document.querySelectorAll('button')].find(b => b.textContent.trim() === " + repr(label)
+def button(label, root="shown()"):
+    """A button by its text, or by its title for the icon-only tool buttons; by default inside the
+    tab shown."""
+    return ("[..." + root + ".querySelectorAll('button')].find(b => b.textContent.trim() === " + repr(label)
             + " || b.title === " + repr(label) + ")")
 
 
@@ -42,7 +43,7 @@ def open_document(host, path, name=None):
     payload = base64.b64encode(open(path, "rb").read()).decode("ascii")
     host.js(f"window.qlPending = new File([Uint8Array.from(atob('{payload}'), c => c.charCodeAt(0))], {name!r});"
             "return true;")
-    host.click_at(*host.screen_point(button("打开文件")))
+    host.click_at(*host.screen_point(button("打开文件", "document")))
     host.wait_js("return [...document.querySelectorAll('[role=tab][aria-selected=true]')]"
                  f".some(t => t.textContent.includes({name!r}))", f"a tab for {name}")
 
@@ -66,11 +67,11 @@ def package_text(path, member_prefix):
 
 def workbook(host, home, ui):
     open_document(host, os.path.join(ui, "sheet/fixtures/workbook.xlsx"))
-    host.wait_js("return document.querySelectorAll('[data-grid-area] input').length > 0", "the grid")
-    host.click_at(*host.screen_point("document.querySelector('[data-grid-area] input')"))
+    host.wait_js("return shown().querySelectorAll('[data-grid-area] input').length > 0", "the grid")
+    host.click_at(*host.screen_point("shown().querySelector('[data-grid-area] input')"))
     host.key("ctrl+a")
     host.display.run("xdotool", "type", "--delay", "30", "777")
-    host.wait_js("return document.querySelector('[data-grid-area] input').value === '777'", "the edited cell")
+    host.wait_js("return shown().querySelector('[data-grid-area] input').value === '777'", "the edited cell")
     host.click_at(*host.screen_point(button("保存 / 另存为 xlsx")))
     saved = downloaded(home, "workbook.xlsx")
     sheets = package_text(saved, "xl/worksheets/")
@@ -80,7 +81,7 @@ def workbook(host, home, ui):
 
 def word(host, home, ui, fixture, saved_name):
     open_document(host, os.path.join(ui, "word/fixtures", fixture))
-    last = "[...document.querySelectorAll('.ql-docx-editor p')].find(p => p.textContent.includes('最后一段'))"
+    last = "[...shown().querySelectorAll('.ql-docx-editor p')].find(p => p.textContent.includes('最后一段'))"
     host.wait_js(f"return !!{last}", f"the text of {fixture}", timeout=30)
     host.click_at(*host.screen_point(last, 0.05, 0.5))
     type_text(host, " EDITED")
@@ -95,10 +96,10 @@ def pdf(host, home, ui):
     fixture = os.path.join(ui, "pdf/fixtures/three-pages.pdf")
     open_document(host, fixture)
     # The engine's worker and its WebAssembly module come from the app scheme.
-    host.wait_js("return document.querySelectorAll('[data-page-layer]').length === 3"
-                 " && !!document.querySelector('[data-page=\"0\"] canvas[data-drawn]')", "the first page drawn", timeout=60)
+    host.wait_js("return shown().querySelectorAll('[data-page-layer]').length === 3"
+                 " && !!shown().querySelector('[data-page=\"0\"] canvas[data-drawn]')", "the first page drawn", timeout=60)
     host.click_at(*host.screen_point(button("高亮")))
-    layer = "document.querySelector('[data-page-layer=\"0\"]')"
+    layer = "shown().querySelector('[data-page-layer=\"0\"]')"
     x0, y0 = host.screen_point(layer, 0.2, 0.2)
     x1, y1 = host.screen_point(layer, 0.5, 0.3)
     run = host.display.run
@@ -122,13 +123,13 @@ def pdf(host, home, ui):
 
 def presentation(host, home, ui):
     open_document(host, os.path.join(ui, "slides/fixtures/weekly.ppt"))
-    host.wait_js("return [...document.querySelectorAll('[data-testid=slide] svg tspan')]"
+    host.wait_js("return [...shown().querySelectorAll('[data-testid=slide] svg tspan')]"
                  ".some(t => t.textContent === '青岚周报')", "the legacy slide's text", timeout=30)
 
     open_document(host, os.path.join(ui, "slides/fixtures/weekly.pptx"))
-    first = "document.querySelector('textarea')"
+    first = "shown().querySelector('textarea')"
     host.wait_js(f"return !!{first} && {first}.value === '青岚周报'"
-                 " && document.querySelector('[data-testid=slide] svg') !== null", "the first slide and its texts", timeout=30)
+                 " && shown().querySelector('[data-testid=slide] svg') !== null", "the first slide and its texts", timeout=30)
     host.click_at(*host.screen_point(first, 0.5, 0.5))
     host.key("ctrl+a")
     host.display.run("xdotool", "type", "--delay", "30", "EDITED")
@@ -149,6 +150,9 @@ def main():
     try:
         host = start(executable, display, home)
         host.js(ANSWER_CHOOSER)
+        # Every open tab keeps its view: the checks look inside the one shown.
+        host.js("window.shown = () => [...document.querySelectorAll('main > div')]"
+                ".find(d => d.style.display !== 'none') ?? document; return true;")
         workbook(host, home, ui)
         word(host, home, ui, "report.doc", "report.docx")
         os.rename(os.path.join(home, "Downloads", "report.docx"), os.path.join(home, "report-from-doc.docx"))

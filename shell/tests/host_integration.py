@@ -323,7 +323,8 @@ def first_run(host, display, home, fixtures):
 
     # The alert: the page waits until it is dismissed.
     before = set(host.windows())
-    host.js("setTimeout(() => alert('无法打开“旧稿”：文件不存在或无法读取。')); return true;")
+    # The alert may hold the page before this script's answer leaves it, so the answer is not awaited.
+    host.send("setTimeout(() => alert('无法打开“旧稿”：文件不存在或无法读取。'), 100); return true;")
     alert = wait_for(lambda: [w for w in host.windows() if w not in before], "the alert panel")[0]
     blocked = host.send("return 'after alert';")
     check(host.reply(blocked, timeout=1.5) is None, "the page waits while the alert is up")

@@ -60,6 +60,12 @@ test('an edited workbook shows a dot, asks before closing, and Ctrl+S saves with
   const dot = activeTab(page).getByTestId('edited-dot');
   await expect(dot).toBeVisible();
 
+  // Another tab and back: the edit is still there, the file not read again.
+  await openFile(page, { name: 'notes.txt', bytes: Buffer.from('x') });
+  await page.getByRole('tab', { name: '库存.xlsx' }).click();
+  await expect(cell).toHaveValue('7');
+  await expect(dot).toBeVisible();
+
   // Ctrl+W asks; Esc is 取消 and keeps the tab and the edit.
   await page.keyboard.press('Control+w');
   const question = page.getByRole('dialog');
@@ -88,8 +94,7 @@ test('an edited workbook shows a dot, asks before closing, and Ctrl+S saves with
   await expect(dot).toBeVisible();
   await activeTab(page).getByRole('button', { name: '关闭' }).click();
   await question.getByRole('button', { name: '不保存' }).click();
-  await expect(page.getByRole('tab')).toHaveCount(0);
-  await expect(page.getByTestId('welcome')).toBeVisible();
+  expect(await tabNames(page)).toEqual(['notes.txt']);
 });
 
 test('the top bar saves the active tab; a view without a save says so', async ({ page }) => {
