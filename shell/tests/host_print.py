@@ -99,6 +99,45 @@ def page_prints(host, bus):
     check(pdf_facts(second[0])[0] == 3, "and has the same three pages")
 
 
+def through_the_dialog(host, display, bus, home):
+    """The host users run: 导出为 PDF… opens the print dialog with print-to-file preselected, as a PDF
+    in the downloads folder named after the document; the default button writes it. 打印… then
+    opens the dialog again, and cancelling it prints nothing."""
+    before = set(host.windows())
+    host.js(PRINT_PAGES + "document.title = '季度 报告.pptx';"
+            "addEventListener('ql-print', () => setTimeout(() => window.print(), 0), { once: true }); return true;")
+    activate(bus, "export-pdf")
+    dialog = wait_for(lambda: [w for w in host.windows() if w not in before], "the print dialog", timeout=60)[0]
+    display.run("xdotool", "windowfocus", "--sync", dialog)
+    display.run("xdotool", "key", "Return")
+    exported = os.path.join(home, "Downloads", "季度 报告.pdf")
+    wait_for(lambda: os.path.exists(exported) and pdf_pages_or_none(exported) == 3,
+             "the exported PDF in the downloads folder", timeout=120)
+    check(True, "导出为 PDF… preselects print-to-file: the dialog's default button writes 季度 报告.pdf into Downloads, 3 pages")
+    wait_for(lambda: dialog not in host.windows(), "the dialog to close")
+    host.wait_js("return qlAfterPrint", "afterprint after the dialog")
+
+    host.js(PRINT_PAGES + "addEventListener('ql-print', () => setTimeout(() => window.print(), 0), { once: true }); return true;")
+    before = set(host.windows())
+    activate(bus, "print")
+    dialog = wait_for(lambda: [w for w in host.windows() if w not in before], "the print dialog again", timeout=60)[0]
+    display.run("xdotool", "windowfocus", "--sync", dialog)
+    display.run("xdotool", "key", "Escape")
+    wait_for(lambda: dialog not in host.windows(), "the dialog to close on Escape")
+    # WebKit sends neither beforeprint nor afterprint for a cancelled dialog: the page must not
+    # wait for afterprint (the frame's print mode ends when print() returns without beforeprint).
+    check(host.js("return qlAfterPrint") == "false" and
+          sorted(os.listdir(os.path.join(home, "Downloads"))) == ["季度 报告.pdf"],
+          "a cancelled dialog prints nothing and sends no afterprint; the page answers at once")
+
+
+def pdf_pages_or_none(path):
+    try:
+        return pdf_facts(path)[0]
+    except (AttributeError, subprocess.SubprocessError):
+        return None  # still being written
+
+
 def main():
     executable = sys.argv[1]
     display = Display()
@@ -112,6 +151,12 @@ def main():
         host = start(executable, display, home, [], bus.address)
         menu_asks_the_page(host, bus)
         page_prints(host, bus)
+        host.key("ctrl+q")
+        host.wait_exit()
+        # The same host without the test's print folder prints as the application does.
+        del os.environ["QL_TEST_PRINT_FOLDER"]
+        host = start(executable, display, home, [], bus.address)
+        through_the_dialog(host, display, bus, home)
         host.key("ctrl+q")
         host.wait_exit()
         print("all print checks passed")

@@ -104,6 +104,29 @@ describe('print mode', () => {
     expect(panel()).toBeNull();
   });
 
+  it.each([
+    ['Chromium: both events inside print()', ['beforeprint', 'afterprint'], false],
+    ['WebKit after 打印: beforeprint inside, afterprint once the pages are drawn', ['beforeprint'], true],
+    ['WebKit after 取消 in the dialog: no events at all', [], false],
+  ])('%s', async (_, inside, waitsForAfterprint) => {
+    const tree = document.createElement('section');
+    await mount({ name: 'a.pptx', handle: { dirty: false, print: async () => tree } });
+    const print = vi.spyOn(window, 'print').mockImplementation(() => {
+      for (const type of inside) window.dispatchEvent(new Event(type));
+    });
+    await act(async () => requestPrint());
+    await act(async () => new Promise((r) => setTimeout(r, 0)));
+    expect(print).toHaveBeenCalledTimes(1);
+    expect(printRoot() !== null).toBe(waitsForAfterprint);
+    // The next print waits for this one to end.
+    await act(async () => requestPrint());
+    await act(async () => new Promise((r) => setTimeout(r, 0)));
+    expect(print).toHaveBeenCalledTimes(waitsForAfterprint ? 1 : 2);
+    window.dispatchEvent(new Event('afterprint'));
+    await act(async () => new Promise((r) => setTimeout(r, 0)));
+    expect(printRoot()).toBeNull();
+  });
+
   it('取消 stops the viewer and prints nothing, without a notice', async () => {
     const viewer = steppedViewer();
     await mount({ name: 'a.xlsx', handle: viewer.handle });
