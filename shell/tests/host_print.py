@@ -73,12 +73,12 @@ def menu_asks_the_page(host, bus):
 
 
 def page_prints(host, bus):
-    # The page prints when asked, as its print controller does once the print view is built.
-    host.js(PRINT_PAGES + "addEventListener('ql-print', () => window.print(), { once: true }); return true;")
-    activate(bus, "export-pdf")
+    # 导出为 PDF… that the page did not take (above) leaves nothing behind: a print the page starts
+    # itself (Ctrl+P, the top bar) goes to a printer.
+    host.js(PRINT_PAGES + "setTimeout(() => window.print(), 0); return true;")
     (path, output, outcome), = printed(host, 1)
-    check(outcome == "finished" and output == "file",
-          f"window.print() after 导出为 PDF… is printed to a file ({output}, {outcome})")
+    check(outcome == "finished" and output == "printer",
+          f"a print the page starts itself is not preselected as a file ({output}, {outcome})")
     pages, (width, height), text = pdf_facts(path)
     check(pages == 3, f"the PDF has the document's three pages ({pages})")
     # Cairo embeds the desktop's CJK font (CFF in a collection) as Type 3 glyphs whose text maps
@@ -91,11 +91,12 @@ def page_prints(host, bus):
     check(host.js("return qlAfterPrint && !document.getElementById('print-test')") == "true",
           "afterprint came, and taking the document out then did not spoil the printed pages")
 
-    # The next print, started by the page itself (Ctrl+P, the top bar), goes to a printer again.
-    host.js(PRINT_PAGES + "setTimeout(() => window.print(), 0); return true;")
+    # The page takes 导出为 PDF… (cancels the event) and prints: to a file.
+    host.js(PRINT_PAGES + "addEventListener('ql-print', (e) => { e.preventDefault(); setTimeout(() => window.print(), 0); },"
+            " { once: true }); return true;")
+    activate(bus, "export-pdf")
     second = printed(host, 2)[1]
-    check(second[1] == "printer" and second[2] == "finished",
-          f"a print the page starts itself is not preselected as a file ({second[1]})")
+    check(second[1] == "file" and second[2] == "finished", f"window.print() after 导出为 PDF… is printed to a file ({second[1]})")
     check(pdf_facts(second[0])[0] == 3, "and has the same three pages")
 
 
@@ -105,7 +106,8 @@ def through_the_dialog(host, display, bus, home):
     opens the dialog again, and cancelling it prints nothing."""
     before = set(host.windows())
     host.js(PRINT_PAGES + "document.title = '季度 报告.pptx';"
-            "addEventListener('ql-print', () => setTimeout(() => window.print(), 0), { once: true }); return true;")
+            "addEventListener('ql-print', (e) => { e.preventDefault(); setTimeout(() => window.print(), 0); },"
+            " { once: true }); return true;")
     activate(bus, "export-pdf")
     dialog = wait_for(lambda: [w for w in host.windows() if w not in before], "the print dialog", timeout=60)[0]
     display.run("xdotool", "windowfocus", "--sync", dialog)
@@ -117,7 +119,8 @@ def through_the_dialog(host, display, bus, home):
     wait_for(lambda: dialog not in host.windows(), "the dialog to close")
     host.wait_js("return qlAfterPrint", "afterprint after the dialog")
 
-    host.js(PRINT_PAGES + "addEventListener('ql-print', () => setTimeout(() => window.print(), 0), { once: true }); return true;")
+    host.js(PRINT_PAGES + "addEventListener('ql-print', (e) => { e.preventDefault(); setTimeout(() => window.print(), 0); },"
+            " { once: true }); return true;")
     before = set(host.windows())
     activate(bus, "print")
     dialog = wait_for(lambda: [w for w in host.windows() if w not in before], "the print dialog again", timeout=60)[0]

@@ -31,7 +31,7 @@ export function TopBar({ onOpen, theme, onToggleTheme }: Props) {
       <button className="icon-btn" title="保存" onClick={() => window.alert(SAVE_HINT)}>
         <Save size={18} />
       </button>
-      <button className="icon-btn" title="打印 (Ctrl+P)" onClick={() => requestPrint()}>
+      <button className="icon-btn" title="打印 (Ctrl+P)" onClick={() => void requestPrint()}>
         <Printer size={18} />
       </button>
       <div className="separator" />

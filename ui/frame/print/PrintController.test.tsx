@@ -89,7 +89,9 @@ describe('print mode', () => {
       window.dispatchEvent(new Event('afterprint'));
     });
 
-    await act(async () => requestPrint());
+    let taken = false;
+    await act(async () => void (taken = requestPrint()));
+    expect(taken).toBe(true); // the host hears that a print follows
     expect(panel()?.textContent).toContain('正在准备打印… 0 / 3');
     await viewer.step();
     expect(panel()?.textContent).toContain('正在准备打印… 1 / 3');
@@ -154,9 +156,11 @@ describe('print mode', () => {
   ])('%s: a notice in plain Chinese, nothing printed', async (_, target, text) => {
     await mount(target);
     const print = vi.spyOn(window, 'print').mockImplementation(() => undefined);
-    await act(async () => requestPrint());
+    let taken: boolean | undefined;
+    await act(async () => void (taken = requestPrint()));
     await act(async () => new Promise((r) => setTimeout(r, 0)));
     expect(print).not.toHaveBeenCalled();
+    expect(taken).toBe(target?.handle?.print !== undefined);
     expect(notices.at(-1)?.text).toBe(text);
     expect(panel()).toBeNull();
   });
