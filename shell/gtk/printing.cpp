@@ -118,12 +118,28 @@ void installPrinting(WebKitWebView* view, GtkWindow* window) {
   g_signal_connect(view, "print", G_CALLBACK(onPrint), state);
 }
 
+namespace {
+
+// The page cancels the event when a print follows; when it does not (nothing open, a view that
+// cannot print, a print already under way), the file output is not left for a later print.
+void requestAnswered(GObject* source, GAsyncResult* result, gpointer data) {
+  auto* state = static_cast<PrintState*>(data);
+  g_autoptr(JSCValue) value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
+  const bool taken = value != nullptr && jsc_value_is_boolean(value) && !jsc_value_to_boolean(value);
+  if (!taken) state->nextToFile = false;
+}
+
+}  // namespace
+
 void requestPagePrint(WebKitWebView* view, bool toFile) {
   auto* state = static_cast<PrintState*>(g_object_get_data(G_OBJECT(view), kStateKey));
-  if (state != nullptr) state->nextToFile = toFile;
-  const char* script = toFile ? "window.dispatchEvent(new CustomEvent('ql-print', {detail: {toFile: true}}))"
-                              : "window.dispatchEvent(new CustomEvent('ql-print', {detail: {toFile: false}}))";
-  webkit_web_view_evaluate_javascript(view, script, -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+  if (state == nullptr) return;
+  // Set before asking: the page may print before its answer arrives.
+  state->nextToFile = toFile;
+  const char* script =
+      toFile ? "window.dispatchEvent(new CustomEvent('ql-print', {detail: {toFile: true}, cancelable: true}))"
+             : "window.dispatchEvent(new CustomEvent('ql-print', {detail: {toFile: false}, cancelable: true}))";
+  webkit_web_view_evaluate_javascript(view, script, -1, nullptr, nullptr, nullptr, requestAnswered, state);
 }
 
 }  // namespace ql::host

@@ -73,12 +73,12 @@ def menu_asks_the_page(host, bus):
 
 
 def page_prints(host, bus):
-    # The page prints when asked, as its print controller does once the print view is built.
-    host.js(PRINT_PAGES + "addEventListener('ql-print', () => window.print(), { once: true }); return true;")
-    activate(bus, "export-pdf")
+    # 导出为 PDF… that the page did not take (above) leaves nothing behind: a print the page starts
+    # itself (Ctrl+P, the top bar) goes to a printer.
+    host.js(PRINT_PAGES + "setTimeout(() => window.print(), 0); return true;")
     (path, output, outcome), = printed(host, 1)
-    check(outcome == "finished" and output == "file",
-          f"window.print() after 导出为 PDF… is printed to a file ({output}, {outcome})")
+    check(outcome == "finished" and output == "printer",
+          f"a print the page starts itself is not preselected as a file ({output}, {outcome})")
     pages, (width, height), text = pdf_facts(path)
     check(pages == 3, f"the PDF has the document's three pages ({pages})")
     # Cairo embeds the desktop's CJK font (CFF in a collection) as Type 3 glyphs whose text maps
@@ -91,12 +91,54 @@ def page_prints(host, bus):
     check(host.js("return qlAfterPrint && !document.getElementById('print-test')") == "true",
           "afterprint came, and taking the document out then did not spoil the printed pages")
 
-    # The next print, started by the page itself (Ctrl+P, the top bar), goes to a printer again.
-    host.js(PRINT_PAGES + "setTimeout(() => window.print(), 0); return true;")
+    # The page takes 导出为 PDF… (cancels the event) and prints: to a file.
+    host.js(PRINT_PAGES + "addEventListener('ql-print', (e) => { e.preventDefault(); setTimeout(() => window.print(), 0); },"
+            " { once: true }); return true;")
+    activate(bus, "export-pdf")
     second = printed(host, 2)[1]
-    check(second[1] == "printer" and second[2] == "finished",
-          f"a print the page starts itself is not preselected as a file ({second[1]})")
+    check(second[1] == "file" and second[2] == "finished", f"window.print() after 导出为 PDF… is printed to a file ({second[1]})")
     check(pdf_facts(second[0])[0] == 3, "and has the same three pages")
+
+
+def through_the_dialog(host, display, bus, home):
+    """The host users run: 导出为 PDF… opens the print dialog with print-to-file preselected, as a PDF
+    in the downloads folder named after the document; the default button writes it. 打印… then
+    opens the dialog again, and cancelling it prints nothing."""
+    before = set(host.windows())
+    host.js(PRINT_PAGES + "document.title = '季度 报告.pptx';"
+            "addEventListener('ql-print', (e) => { e.preventDefault(); setTimeout(() => window.print(), 0); },"
+            " { once: true }); return true;")
+    activate(bus, "export-pdf")
+    dialog = wait_for(lambda: [w for w in host.windows() if w not in before], "the print dialog", timeout=60)[0]
+    display.run("xdotool", "windowfocus", "--sync", dialog)
+    display.run("xdotool", "key", "Return")
+    exported = os.path.join(home, "Downloads", "季度 报告.pdf")
+    wait_for(lambda: os.path.exists(exported) and pdf_pages_or_none(exported) == 3,
+             "the exported PDF in the downloads folder", timeout=120)
+    check(True, "导出为 PDF… preselects print-to-file: the dialog's default button writes 季度 报告.pdf into Downloads, 3 pages")
+    wait_for(lambda: dialog not in host.windows(), "the dialog to close")
+    host.wait_js("return qlAfterPrint", "afterprint after the dialog")
+
+    host.js(PRINT_PAGES + "addEventListener('ql-print', (e) => { e.preventDefault(); setTimeout(() => window.print(), 0); },"
+            " { once: true }); return true;")
+    before = set(host.windows())
+    activate(bus, "print")
+    dialog = wait_for(lambda: [w for w in host.windows() if w not in before], "the print dialog again", timeout=60)[0]
+    display.run("xdotool", "windowfocus", "--sync", dialog)
+    display.run("xdotool", "key", "Escape")
+    wait_for(lambda: dialog not in host.windows(), "the dialog to close on Escape")
+    # WebKit sends neither beforeprint nor afterprint for a cancelled dialog: the page must not
+    # wait for afterprint (the frame's print mode ends when print() returns without beforeprint).
+    check(host.js("return qlAfterPrint") == "false" and
+          sorted(os.listdir(os.path.join(home, "Downloads"))) == ["季度 报告.pdf"],
+          "a cancelled dialog prints nothing and sends no afterprint; the page answers at once")
+
+
+def pdf_pages_or_none(path):
+    try:
+        return pdf_facts(path)[0]
+    except (AttributeError, subprocess.SubprocessError):
+        return None  # still being written
 
 
 def main():
@@ -112,6 +154,12 @@ def main():
         host = start(executable, display, home, [], bus.address)
         menu_asks_the_page(host, bus)
         page_prints(host, bus)
+        host.key("ctrl+q")
+        host.wait_exit()
+        # The same host without the test's print folder prints as the application does.
+        del os.environ["QL_TEST_PRINT_FOLDER"]
+        host = start(executable, display, home, [], bus.address)
+        through_the_dialog(host, display, bus, home)
         host.key("ctrl+q")
         host.wait_exit()
         print("all print checks passed")

@@ -44,9 +44,13 @@ test('a deck prints one landscape page per slide at the deck’s size, with none
   const deck = await readFile(path.resolve(import.meta.dirname, '../slides/fixtures/weekly.pptx'));
   await page.setContent('<!doctype html><html lang="zh-CN"><meta charset="utf-8"><body><div id="root"></div></body></html>');
   await page.addScriptTag({ content: harness });
-  // window.print() only marks the moment: the test takes the print media's PDF then, and ends printing.
+  // window.print() only begins printing (as WebKit's does once the dialog closes) and marks the
+  // moment: the test takes the print media's PDF then, and ends printing with afterprint.
   await page.evaluate(() => {
-    window.print = () => void ((window as unknown as { qlPrinting: boolean }).qlPrinting = true);
+    window.print = () => {
+      window.dispatchEvent(new Event('beforeprint'));
+      (window as unknown as { qlPrinting: boolean }).qlPrinting = true;
+    };
   });
   type Harness = { QlPrint: typeof import('./print/slidesHarness') };
   const count = await page.evaluate((bytes) => (window as unknown as Harness).QlPrint.start(bytes, '青岚周报.pptx'), [...deck]);

@@ -32,7 +32,7 @@ export function TopBar({ onOpen, onSave, canSave, theme, onToggleTheme }: Props)
       <button className="icon-btn" title="保存 (Ctrl+S)" aria-label="保存" disabled={!canSave} onClick={onSave}>
         <Save size={18} />
       </button>
-      <button className="icon-btn" title="打印 (Ctrl+P)" onClick={() => requestPrint()}>
+      <button className="icon-btn" title="打印 (Ctrl+P)" onClick={() => void requestPrint()}>
         <Printer size={18} />
       </button>
       <div className="separator" />

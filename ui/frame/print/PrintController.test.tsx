@@ -89,7 +89,9 @@ describe('print mode', () => {
       window.dispatchEvent(new Event('afterprint'));
     });
 
-    await act(async () => requestPrint());
+    let taken = false;
+    await act(async () => void (taken = requestPrint()));
+    expect(taken).toBe(true); // the host hears that a print follows
     expect(panel()?.textContent).toContain('正在准备打印… 0 / 3');
     await viewer.step();
     expect(panel()?.textContent).toContain('正在准备打印… 1 / 3');
@@ -102,6 +104,29 @@ describe('print mode', () => {
     expect(printRoot()).toBeNull();
     expect(document.title).toBe('青岚办公');
     expect(panel()).toBeNull();
+  });
+
+  it.each([
+    ['Chromium: both events inside print()', ['beforeprint', 'afterprint'], false],
+    ['WebKit after 打印: beforeprint inside, afterprint once the pages are drawn', ['beforeprint'], true],
+    ['WebKit after 取消 in the dialog: no events at all', [], false],
+  ])('%s', async (_, inside, waitsForAfterprint) => {
+    const tree = document.createElement('section');
+    await mount({ name: 'a.pptx', handle: { dirty: false, print: async () => tree } });
+    const print = vi.spyOn(window, 'print').mockImplementation(() => {
+      for (const type of inside) window.dispatchEvent(new Event(type));
+    });
+    await act(async () => requestPrint());
+    await act(async () => new Promise((r) => setTimeout(r, 0)));
+    expect(print).toHaveBeenCalledTimes(1);
+    expect(printRoot() !== null).toBe(waitsForAfterprint);
+    // The next print waits for this one to end.
+    await act(async () => requestPrint());
+    await act(async () => new Promise((r) => setTimeout(r, 0)));
+    expect(print).toHaveBeenCalledTimes(waitsForAfterprint ? 1 : 2);
+    window.dispatchEvent(new Event('afterprint'));
+    await act(async () => new Promise((r) => setTimeout(r, 0)));
+    expect(printRoot()).toBeNull();
   });
 
   it('取消 stops the viewer and prints nothing, without a notice', async () => {
@@ -131,9 +156,11 @@ describe('print mode', () => {
   ])('%s: a notice in plain Chinese, nothing printed', async (_, target, text) => {
     await mount(target);
     const print = vi.spyOn(window, 'print').mockImplementation(() => undefined);
-    await act(async () => requestPrint());
+    let taken: boolean | undefined;
+    await act(async () => void (taken = requestPrint()));
     await act(async () => new Promise((r) => setTimeout(r, 0)));
     expect(print).not.toHaveBeenCalled();
+    expect(taken).toBe(target?.handle?.print !== undefined);
     expect(notices.at(-1)?.text).toBe(text);
     expect(panel()).toBeNull();
   });

@@ -40,8 +40,11 @@ export function PrintController({ target }: Props) {
   const running = useRef<AbortController | null>(null);
 
   useEffect(() => {
-    const start = () => {
+    const start = (event?: Event) => {
       if (running.current) return;
+      const target = targetRef.current();
+      // Tells whoever asked (the host) that a print is on its way; otherwise there is nothing to print.
+      if (target?.handle?.print) event?.preventDefault();
       const controller = new AbortController();
       running.current = controller;
       setPreparing({ done: 0, total: 0 });
@@ -50,7 +53,7 @@ export function PrintController({ target }: Props) {
       };
       // The panel goes when the dialog opens; the next print may start once this one is over.
       const onPrinting = () => setPreparing(null);
-      void printDocument(targetRef.current(), { onProgress, onPrinting, signal: controller.signal }).finally(() => {
+      void printDocument(target, { onProgress, onPrinting, signal: controller.signal }).finally(() => {
         running.current = null;
         setPreparing(null);
       });

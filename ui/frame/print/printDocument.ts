@@ -72,30 +72,37 @@ export async function printDocument(target: PrintTarget | undefined, run: PrintR
 }
 
 /**
- * window.print(), resolving once printing is over. Browsers block in print() and send afterprint
- * around its return; the tree stays until both have happened, so no page is drawn without it.
+ * window.print(), resolving once printing is over. Chromium sends beforeprint and afterprint before
+ * print() returns. WebKit's print() returns when the dialog closes: after Print it has sent
+ * beforeprint and sends afterprint once the pages are drawn; after Cancel it sends neither. So the
+ * tree stays until print() has returned and either afterprint came or printing never began.
  */
 function printAndWait(win: Window): Promise<void> {
-  return new Promise((resolve) => {
-    let returned = false;
-    let after = false;
+  return new Promise((resolve, reject) => {
+    let began = false;
+    let ended = false;
+    const onBefore = () => void (began = true);
+    const onAfter = () => void (ended = true);
     const finish = () => {
-      if (returned && after) resolve();
+      win.removeEventListener('beforeprint', onBefore);
+      win.removeEventListener('afterprint', onAfter);
+      clearTimeout(stuck);
+      resolve();
     };
-    const onAfter = () => {
-      after = true;
-      finish();
-    };
-    win.addEventListener('afterprint', onAfter, { once: true });
+    win.addEventListener('beforeprint', onBefore);
+    win.addEventListener('afterprint', onAfter);
+    // An engine that begins and never ends must not keep the tree (and the next print) forever.
+    const stuck = setTimeout(finish, PRINT_END_GRACE_MS);
     try {
       win.print();
-    } finally {
-      returned = true;
-      // An engine that sends no afterprint at all must not keep the tree forever.
-      if (!after) setTimeout(() => { win.removeEventListener('afterprint', onAfter); after = true; finish(); }, AFTERPRINT_GRACE_MS);
+    } catch (error) {
       finish();
+      reject(error);
+      return;
     }
+    if (ended || !began) finish();
+    else win.addEventListener('afterprint', finish, { once: true });
   });
 }
 
-const AFTERPRINT_GRACE_MS = 60_000;
+const PRINT_END_GRACE_MS = 10 * 60_000;

@@ -9,8 +9,9 @@ export interface PrintRequest {
   readonly toFile: boolean;
 }
 
-export function requestPrint(toFile = false): void {
-  window.dispatchEvent(new CustomEvent<PrintRequest>(PRINT_EVENT, { detail: { toFile } }));
+/** Returns true when the page takes the request (the controller cancels the event when a print follows). */
+export function requestPrint(toFile = false): boolean {
+  return !window.dispatchEvent(new CustomEvent<PrintRequest>(PRINT_EVENT, { detail: { toFile }, cancelable: true }));
 }
 
 /** Ctrl+P (⌘P): print, as in every desktop reader. */
