@@ -86,12 +86,13 @@ ListLabels::ListLabels(std::span<const std::uint8_t> table, std::uint32_t fcPlfL
       lists_.push_back({r.u32(at), {}});
       simple.push_back((r.u8(at + 26) & 0x01) != 0);
     }
-    // The levels follow the definitions, each a fixed part, its property
-    // groups and its level text.
+    // The levels follow the definitions (outside the table's own size), each
+    // a fixed part, its property groups and its level text.
     std::uint64_t pos = fcPlfLst + 2 + kLstfSize * count;
-    for (std::uint64_t i = 0; i < count && pos < lstEnd; ++i) {
+    const std::uint64_t levelsEnd = table.size();
+    for (std::uint64_t i = 0; i < count && pos < levelsEnd; ++i) {
       const int levels = simple[i] ? 1 : 9;
-      for (int k = 0; k < levels && pos + kLvlfSize <= lstEnd; ++k) {
+      for (int k = 0; k < levels && pos + kLvlfSize <= levelsEnd; ++k) {
         ListLevel level;
         level.start = static_cast<std::int32_t>(r.u32(pos));
         level.nfc = r.u8(pos + 4);
@@ -101,7 +102,7 @@ ListLabels::ListLabels(std::span<const std::uint8_t> table, std::uint32_t fcPlfL
         pos += kLvlfSize + cbPapx + cbChpx;
         const std::uint16_t cch = r.u16(pos);
         pos += 2;
-        for (std::uint16_t c = 0; c < cch && pos + 2 <= lstEnd; ++c, pos += 2) level.text.push_back(static_cast<char16_t>(r.u16(pos)));
+        for (std::uint16_t c = 0; c < cch && pos + 2 <= levelsEnd; ++c, pos += 2) level.text.push_back(static_cast<char16_t>(r.u16(pos)));
         lists_[i].levels.push_back(std::move(level));
       }
     }

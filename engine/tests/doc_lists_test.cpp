@@ -46,8 +46,9 @@ Bytes listTables(std::uint32_t& lcbLst, std::uint32_t& fcLfo, std::uint32_t& lcb
     for (const char16_t c : text) put16(lvl, lvl.size(), c);
     t.insert(t.end(), lvl.begin(), lvl.end());
   }
-  lcbLst = static_cast<std::uint32_t>(t.size());
-  fcLfo = lcbLst;
+  // As Word counts it: the definitions only; the levels follow outside it.
+  lcbLst = 2 + 28;
+  fcLfo = static_cast<std::uint32_t>(t.size());
   put32(t, t.size(), 1);
   Bytes lfo(16, 0);
   put32(lfo, 0, 77);
@@ -76,7 +77,7 @@ TEST(ListLabels, StartValuesAndBadTables) {
   EXPECT_EQ(labels.next(1, 0), u"5.");
   EXPECT_EQ(labels.next(1, 0), u"6.");
   // Tables claiming more than the stream holds give no labels and read nothing past it.
-  ql::ListLabels cut{std::span(table).first(40), 0, lcbLst, fcLfo, lcbLfo};
+  ql::ListLabels cut{std::span(table).first(40), 0, lcbLst, 40, lcbLfo};
   EXPECT_EQ(cut.next(1, 0), u"");
   ql::ListLabels huge{table, 0, 0xFFFFFFF0, 0xFFFFFFF0, 0xFFFF};
   EXPECT_EQ(huge.next(1, 0), u"");
