@@ -5,8 +5,22 @@ files built byte by byte carry their expected text beside them
 (FILE.expected.txt). Prints one row per file and the median per kind.
 Usage: recall.py QLEXTRACT FILE..."""
 import os, re, statistics, subprocess, sys, tempfile, zipfile
-sys.path.insert(0, os.path.dirname(__file__))
-from word_shares import words  # noqa: E402
+import collections
+
+CJK = re.compile(r'[\u3400-\u9fff\uf900-\ufaff]')
+WORD = re.compile(r'\w+')
+
+
+def words(text):
+    """Words as word_shares.py counts them: runs of letters or digits, every CJK character one word."""
+    out = collections.Counter()
+    for w in WORD.findall(text):
+        for part in CJK.split(w):
+            if part and not part.isspace():
+                out[part.replace('_', '')] += 1
+        out.update(CJK.findall(w))
+    out.pop('', None)
+    return out
 
 HEADER = re.compile(r'^(--- 幻灯片 \d+ ---|备注：)$', re.M)
 
@@ -16,23 +30,31 @@ def run(cmd, **kw):
     return r.stdout.decode('utf-8', 'replace') if r.returncode == 0 else None
 
 
-def libreoffice_text(path, work):
-    """LibreOffice's reading: .doc to plain text, .ppt to ODP whose text elements are taken."""
+def libreoffice_texts(paths, work):
+    """LibreOffice's reading, each kind in one run: .doc to plain text, .ppt to ODP whose text
+    elements (slides and notes) are taken. Maps each path to its text, or None."""
     profile = 'file://' + os.path.join(work, 'lo-profile')
-    if path.endswith('.doc'):
-        run(['soffice', f'-env:UserInstallation={profile}', '--headless', '--convert-to', 'txt:Text (encoded):UTF8',
-             '--outdir', work, path], timeout=300)
-        out = os.path.join(work, os.path.basename(path)[:-4] + '.txt')
-        return open(out, encoding='utf-8', errors='replace').read() if os.path.exists(out) else None
-    run(['soffice', f'-env:UserInstallation={profile}', '--headless', '--convert-to', 'odp', '--outdir', work, path],
-        timeout=300)
-    out = os.path.join(work, os.path.basename(path)[:-4] + '.odp')
-    if not os.path.exists(out):
-        return None
-    xml = zipfile.ZipFile(out).read('content.xml').decode('utf-8')
-    # Master pages' prompts live in styles.xml; content.xml holds the slides and their notes.
-    xml = re.sub(r'<text:(s|tab|line-break)[^>]*/>', ' ', xml)
-    return ' '.join(re.sub(r'<[^>]+>', ' ', p) for p in re.findall(r'<text:p[^>]*>.*?</text:p>', xml, re.S))
+    out = {}
+    for kind, target in (('.doc', 'txt:Text (encoded):UTF8'), ('.ppt', 'odp')):
+        group = [p for p in paths if p.endswith(kind) and not os.path.exists(p + '.expected.txt')]
+        if not group:
+            continue
+        folder = os.path.join(work, kind[1:])
+        os.makedirs(folder, exist_ok=True)
+        run(['soffice', f'-env:UserInstallation={profile}', '--headless', '--convert-to', target, '--outdir', folder,
+             *group], timeout=1800)
+        for p in group:
+            converted = os.path.join(folder, os.path.basename(p)[:-4] + ('.txt' if kind == '.doc' else '.odp'))
+            if not os.path.exists(converted):
+                out[p] = None
+            elif kind == '.doc':
+                out[p] = open(converted, encoding='utf-8', errors='replace').read()
+            else:
+                xml = zipfile.ZipFile(converted).read('content.xml').decode('utf-8')
+                # Master pages' prompts live in styles.xml; content.xml holds the slides and their notes.
+                xml = re.sub(r'<text:(s|tab|line-break)[^>]*/>', ' ', xml)
+                out[p] = ' '.join(re.sub(r'<[^>]+>', ' ', t) for t in re.findall(r'<text:p[^>]*>.*?</text:p>', xml, re.S))
+    return out
 
 
 def recall(reference, ours):
@@ -45,6 +67,7 @@ def main():
     by_kind = {'doc': [], 'ppt': []}
     print(f"{'file':28} {'LibreOffice':>11} {'antiword/catppt':>15} {'expected':>9} {'best':>6}")
     with tempfile.TemporaryDirectory() as work:
+        lo_texts = libreoffice_texts(files, work)
         for path in files:
             kind = 'doc' if path.endswith('.doc') else 'ppt'
             ours = run([qlextract, path])
@@ -54,7 +77,7 @@ def main():
             ours = HEADER.sub('', ours)
             expected_path = path + '.expected.txt'
             expected = open(expected_path, encoding='utf-8').read() if os.path.exists(expected_path) else None
-            lo = None if expected else libreoffice_text(path, work)
+            lo = None if expected else lo_texts.get(path)
             other = None if expected else run(['antiword', '-w', '0', path] if kind == 'doc' else ['catppt', path])
             scores = [recall(t, ours) if t else None for t in (lo, other, expected)]
             # Against the reference that reads the most words of the file.

@@ -12,6 +12,8 @@ constexpr std::size_t kPageSize = 512;
 constexpr std::uint16_t kSprmPFInTable = 0x2416;
 constexpr std::uint16_t kSprmPFTtp = 0x2417;
 constexpr std::uint16_t kSprmTDefTable = 0xD608;
+constexpr std::uint16_t kSprmPIlvl = 0x260A;
+constexpr std::uint16_t kSprmPIlfo = 0x460B;
 
 std::size_t operandSize(const LeReader& page, std::size_t pos, std::uint16_t code) {
   switch (code >> 13) {
@@ -33,6 +35,8 @@ void readFlags(const LeReader& page, std::size_t start, std::size_t length, Para
     const std::uint16_t code = page.u16(pos);
     if (code == kSprmPFInTable) run.fInTable = page.u8(pos + 2) != 0;
     if (code == kSprmPFTtp) run.fTtp = page.u8(pos + 2) != 0;
+    if (code == kSprmPIlvl) run.ilvl = page.u8(pos + 2);
+    if (code == kSprmPIlfo) run.ilfo = page.u16(pos + 2);
     pos += 2 + operandSize(page, pos, code);
   }
 }
@@ -69,7 +73,7 @@ std::uint64_t forEachParagraphRun(std::span<const std::uint8_t> wordDocument, st
       const std::size_t start = cb != 0 ? q + 1 : q + 2;
       const std::size_t length = cb != 0 ? 2 * cb - 1 : 2 * std::size_t{page.u8(q + 1)};
       if (length == 0 || start + length > kPageSize) continue;
-      ParagraphRun run{page.u32(4 * r), page.u32(4 * (r + 1)), false, false};
+      ParagraphRun run{page.u32(4 * r), page.u32(4 * (r + 1)), false, false, 0, 0};
       readFlags(page, start, length, run);
       ++visited;
       if (!visit(run)) return visited;

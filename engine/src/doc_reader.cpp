@@ -4,6 +4,7 @@
 
 #include "ql/compound_file.hpp"
 #include "ql/doc_blocks.hpp"
+#include "ql/doc_lists.hpp"
 #include "ql/doc_paragraph_runs.hpp"
 #include "ql/doc_piece_table.hpp"
 #include "ql/doc_text.hpp"
@@ -36,6 +37,8 @@ struct PlacedRun {
   std::uint64_t start = kNoStart;
   bool fInTable = false;
   bool fTtp = false;
+  std::uint16_t ilfo = 0;
+  std::uint8_t ilvl = 0;
 };
 
 // The paragraphs in text order, each taking the text after the paragraph before
@@ -43,7 +46,8 @@ struct PlacedRun {
 // which its run's byte range cannot name. Unless that stretch is the run's own
 // bytes, a paragraph mark in it whose run has no place still ends a paragraph,
 // so its text is never glued to this one.
-std::vector<DocBlock> assembleInTextOrder(const DocumentText& text, std::vector<PlacedRun> placed, std::size_t budget) {
+std::vector<DocBlock> assembleInTextOrder(const DocumentText& text, std::vector<PlacedRun> placed, std::size_t budget,
+                                          ListLabels& labels) {
   std::stable_sort(placed.begin(), placed.end(), [](const PlacedRun& a, const PlacedRun& b) { return a.end < b.end; });
   BlockAssembler assembler;
   std::u16string x;
@@ -58,6 +62,12 @@ std::vector<DocBlock> assembleInTextOrder(const DocumentText& text, std::vector<
         if (mark != std::u16string::npos) x.erase(0, mark + 1);
       }
       previous = run.end;
+    }
+    // A list paragraph starts with the label Word shows (its number or bullet),
+    // counted in text order.
+    if (run.ilfo != 0 && !(run.fInTable && run.fTtp)) {
+      const std::u16string label = labels.next(run.ilfo, run.ilvl);
+      if (!label.empty()) x.insert(0, label + u" ");
     }
     assembler.run(x, run.fInTable, run.fTtp);
   }
@@ -111,12 +121,16 @@ std::vector<DocBlock> readDoc(std::span<const std::uint8_t> bytes) {
     if (!pieces) throw ReadError("段落位置无法对应正文：缺少片段表");
     const auto end = map.positionAfter(run.fcB);
     if (!end) return true;
-    placed.push_back({*end, map.startInOnePiece(run.fcA, run.fcB).value_or(kNoStart), run.fInTable, run.fTtp});
+    placed.push_back({*end, map.startInOnePiece(run.fcA, run.fcB).value_or(kNoStart), run.fInTable, run.fTtp,
+                      run.ilfo, run.ilvl});
     return true;
   };
   const auto runs = table ? forEachParagraphRun(*word, *table, fib.u32(258), fib.u32(262), place) : 0;
   const std::size_t budget = decodeBudget(bytes.size());
-  if (runs > 0) return assembleInTextOrder(text, std::move(placed), budget);
+  if (runs > 0) {
+    ListLabels labels = table ? ListLabels(*table, fib.u32(738), fib.u32(742), fib.u32(746), fib.u32(750)) : ListLabels{};
+    return assembleInTextOrder(text, std::move(placed), budget, labels);
+  }
 
   std::u16string all;
   text.decode(0, text.size(), all, budget);

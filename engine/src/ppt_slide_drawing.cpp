@@ -93,7 +93,9 @@ struct Walker {
         if (c == 0x0B) piece.push_back(u' ');
         else if (c >= 0x20 || c == 0x09) piece.push_back(c == 0xA0 ? u' ' : c);
       }
-      out.push_back({trim(piece)});
+      DrawnParagraph paragraph;
+      paragraph.text = trim(piece);
+      out.push_back(std::move(paragraph));
       starts.push_back(start);
       start = i + 1;
     }

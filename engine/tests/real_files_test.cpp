@@ -50,3 +50,14 @@ TEST(RealFiles, PasswordProtectedWordDocumentIsRefused) {
     EXPECT_STREQ(e.what(), "文件受密码保护，无法打开");
   }
 }
+
+TEST(RealFiles, ListLabelsAsLibreOfficeWritesThem) {
+  // word-list-roman.html converted by LibreOffice (as engine/bench/make_corpus.py writes it).
+  const auto blocks = ql::readDoc(fixture("word-list-roman.doc"));
+  ASSERT_GE(blocks.size(), 7u);
+  EXPECT_EQ(blocks[0].text, u"列表 lower-roman");
+  EXPECT_EQ(blocks[1].text, u"i. 青岚办公在本机读取旧版文档 The quick brown fox jumps over the lazy dog");
+  EXPECT_EQ(blocks[4].text.substr(0, 4), u"iv. ");
+  EXPECT_EQ(blocks[5].text.substr(0, 3), u"v. ");
+  EXPECT_EQ(blocks[6].text, u"Revenue grew twelve percent this quarter");
+}

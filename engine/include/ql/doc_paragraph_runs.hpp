@@ -10,6 +10,8 @@ struct ParagraphRun {
   std::uint32_t fcB = 0;
   bool fInTable = false;
   bool fTtp = false;
+  std::uint16_t ilfo = 0;  // the list override the paragraph belongs to (1-based), 0: none
+  std::uint8_t ilvl = 0;   // its level in that list
   bool operator==(const ParagraphRun&) const = default;
 };
 
