@@ -101,13 +101,13 @@ const typing = new Map();
  */
 async function typingMs(page) {
   await page.evaluate(() => {
-    const ps = document.querySelectorAll('.ql-docx-editor > p');
+    const ps = document.querySelectorAll('.ql-word-chunk > p');
     const p = ps[Math.floor(ps.length / 2)];
     p.scrollIntoView({ block: 'center' });
     const range = document.createRange();
     range.selectNodeContents(p);
     range.collapse(false);
-    document.querySelector('.ql-docx-editor').focus();
+    p.closest('[contenteditable="true"]').focus();
     getSelection().removeAllRanges();
     getSelection().addRange(range);
     window.__keyTimes = [];
