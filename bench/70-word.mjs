@@ -95,26 +95,33 @@ async function pageSeconds(browser, url, file) {
 
 const typing = new Map();
 
-/** Milliseconds from a key press to the next frame, in the middle of the document (includes the driver's round trip). */
+/**
+ * Milliseconds from a key's event to the next frame after the text changed, measured in the page
+ * (the driver's round trips are not in it), typing in a paragraph in the middle of the document.
+ */
 async function typingMs(page) {
   await page.evaluate(() => {
-    const ps = document.querySelectorAll('.ql-docx-editor > p');
+    const ps = document.querySelectorAll('.ql-word-chunk > p');
     const p = ps[Math.floor(ps.length / 2)];
     p.scrollIntoView({ block: 'center' });
     const range = document.createRange();
     range.selectNodeContents(p);
     range.collapse(false);
-    document.querySelector('.ql-docx-editor').focus();
+    p.closest('[contenteditable="true"]').focus();
     getSelection().removeAllRanges();
     getSelection().addRange(range);
+    window.__keyTimes = [];
+    let down = 0;
+    document.addEventListener('keydown', (e) => (down = e.timeStamp), true);
+    document.addEventListener('input', () => {
+      const start = down;
+      requestAnimationFrame(() => setTimeout(() => window.__keyTimes.push(performance.now() - start), 0));
+    }, true);
   });
-  const times = [];
-  for (let k = 0; k < 30; k++) {
-    const t0 = await page.evaluate(() => performance.now());
-    await page.keyboard.type('字');
-    const t1 = await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve(performance.now()))));
-    times.push(t1 - t0);
-  }
+  // Latin letters: each is a real key with its own events.
+  await page.keyboard.type('qinglan bangong zai benji duqu', { delay: 60 });
+  await page.waitForTimeout(500);
+  const times = await page.evaluate(() => window.__keyTimes);
   return { median: median(times), max: Math.max(...times) };
 }
 

@@ -136,8 +136,8 @@ test('edits survive a tab switch', async ({ page }) => {
 test('a .doc opens as paragraphs and a table, says what its save keeps, and saves a .docx holding the edit', async ({ page }) => {
   await openFile(page, await fixture('word/fixtures/report.doc'));
   await expect(page.getByText(LEGACY_SAVE_NOTICE)).toBeVisible();
-  await expect(surface(page).locator(':scope > p').first()).toHaveText('季度工作报告');
-  await expect(surface(page).locator(':scope > table td')).toHaveText(['项目', '数量', '苹果', '']);
+  await expect(surface(page).locator('.ql-word-chunk > p').first()).toHaveText('季度工作报告');
+  await expect(surface(page).locator('.ql-word-chunk > table td')).toHaveText(['项目', '数量', '苹果', '']);
   await caretAtEnd(page, '第一段：青岚办公用于阅读和编辑文档。');
   await page.keyboard.type('（修订）');
   const saved = await save(page);

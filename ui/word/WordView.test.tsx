@@ -72,7 +72,7 @@ describe('WordView', () => {
     expect(host.textContent).toContain(LEGACY_SAVE_NOTICE);
     expect(surface().querySelector('p')!.textContent).toBe('旧版段落');
     expect(Array.from(surface().querySelectorAll('td')).map((td) => td.textContent)).toEqual(['甲', '']);
-    expect(surface().getAttribute('contenteditable')).toBe('true');
+    expect(surface().querySelector('.ql-word-chunk')!.getAttribute('contenteditable')).toBe('true');
     (surface().querySelector('p span')!.firstChild as Text).appendData('（改）');
     await settle(() => expect(handle?.dirty).toBe(true));
     await act(async () => expect(await handle!.save!()).toBe(true));

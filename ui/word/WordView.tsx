@@ -10,6 +10,7 @@ import { docxOutputName } from './outputName';
 import { readBack, wordBytes } from './saveWord';
 import { buildDocument, relabelLists, trackEdits, type SurfaceParts, type SurfaceState } from './view/DocumentSurface';
 import { FIND_RULES, surfaceFinder } from './view/findInSurface';
+import { joinAcrossChunks } from './view/joinAcrossChunks';
 import { sanitizePaste } from './view/pasteContent';
 import { WORD_RULES } from './view/wordRules';
 import { WORD_READERS } from './wordReaders';
@@ -129,6 +130,10 @@ export function WordView({ file, active, onHandle }: ViewerProps) {
         event.preventDefault();
         return;
       }
+      if (!event.ctrlKey && !event.metaKey && !event.altKey && !event.shiftKey && joinAcrossChunks(event.key, document.getSelection())) {
+        event.preventDefault();
+        return;
+      }
       if (!(event.ctrlKey || event.metaKey) || event.altKey) return;
       const key = event.key.toLowerCase();
       const command = COMMANDS[key];
@@ -180,9 +185,6 @@ export function WordView({ file, active, onHandle }: ViewerProps) {
           <div
             ref={surfaceRef}
             className="ql-docx-editor"
-            contentEditable={!loading && failure === undefined}
-            suppressContentEditableWarning
-            spellCheck={false}
             onClick={keepLinksInPlace}
             onAuxClick={keepLinksInPlace}
             onKeyDown={onKeyDown}

@@ -20,6 +20,31 @@ export interface XmlNode {
   end: number;
 }
 
+/** Attributes are parsed when first asked for: most elements are walked past without them. */
+class Element implements XmlNode {
+  readonly children: XmlNode[] = [];
+  text = '';
+  end: number;
+  private parsed: Record<string, string> | undefined;
+
+  constructor(
+    readonly name: string,
+    readonly qname: string,
+    private readonly source: string,
+    private readonly attrStart: number,
+    private readonly attrEnd: number,
+    readonly start: number,
+    readonly openEnd: number,
+  ) {
+    this.end = openEnd;
+  }
+
+  get attrs(): Readonly<Record<string, string>> {
+    this.parsed ??= this.attrStart < this.attrEnd ? parseAttributes(this.source.slice(this.attrStart, this.attrEnd)) : {};
+    return this.parsed;
+  }
+}
+
 const ENTITIES: Record<string, string> = { lt: '<', gt: '>', amp: '&', quot: '"', apos: "'" };
 
 export function decodeEntities(text: string): string {
@@ -43,6 +68,20 @@ function localName(qname: string): string {
   return colon < 0 ? qname : qname.slice(colon + 1);
 }
 
+function unbalancedQuotes(xml: string, from: number, to: number): boolean {
+  const tag = xml.slice(from, to);
+  let at = 0;
+  for (;;) {
+    const double = tag.indexOf('"', at);
+    const single = tag.indexOf("'", at);
+    if (double < 0 && single < 0) return false;
+    const open = double < 0 ? single : single < 0 ? double : Math.min(double, single);
+    const close = tag.indexOf(tag[open]!, open + 1);
+    if (close < 0) return true;
+    at = close + 1;
+  }
+}
+
 function parseAttributes(source: string): Record<string, string> {
   const attrs: Record<string, string> = {};
   ATTRIBUTE.lastIndex = 0;
@@ -57,7 +96,8 @@ function parseAttributes(source: string): Record<string, string> {
  * throws, never loops. Nesting depth costs no call stack.
  */
 export function parseXmlTree(xml: string): XmlNode {
-  const root: XmlNode = { name: '#root', qname: '#root', attrs: {}, children: [], text: '', start: 0, openEnd: 0, end: xml.length };
+  const root: XmlNode = new Element('#root', '#root', xml, 0, 0, 0, 0);
+  root.end = xml.length;
   const stack: XmlNode[] = [root];
   let at = 0;
   const length = xml.length;
@@ -95,31 +135,21 @@ export function parseXmlTree(xml: string): XmlNode {
       stack.pop();
       at = close + 1;
     } else {
-      // A start tag; a quoted attribute value may hold '>'.
-      let close = lt + 1;
-      let quote = 0;
-      for (; close < length; close++) {
-        const c = xml.charCodeAt(close);
-        if (quote) {
-          if (c === quote) quote = 0;
-        } else if (c === 0x22 || c === 0x27) quote = c;
-        else if (c === 0x3e) break;
-      }
-      if (close >= length) throw new Error('XML 损坏：开始标记未完');
+      // A start tag. A quoted attribute value may hold '>': an odd number of quotes before the
+      // '>' found means it sits inside a value, so the search goes on past it.
+      let close = xml.indexOf('>', lt + 1);
+      while (close >= 0 && unbalancedQuotes(xml, lt, close)) close = xml.indexOf('>', close + 1);
+      if (close < 0) throw new Error('XML 损坏：开始标记未完');
       const selfClosing = xml.charCodeAt(close - 1) === 0x2f;
-      const inner = xml.slice(lt + 1, selfClosing ? close - 1 : close);
-      const space = inner.search(/[\s]/);
-      const qname = space < 0 ? inner : inner.slice(0, space);
-      const node: XmlNode = {
-        name: localName(qname),
-        qname,
-        attrs: space < 0 ? {} : parseAttributes(inner.slice(space)),
-        children: [],
-        text: '',
-        start: lt,
-        openEnd: close + 1,
-        end: close + 1,
-      };
+      const tagEnd = selfClosing ? close - 1 : close;
+      let nameEnd = lt + 1;
+      while (nameEnd < tagEnd) {
+        const c = xml.charCodeAt(nameEnd);
+        if (c === 0x20 || c === 0x0a || c === 0x09 || c === 0x0d) break;
+        nameEnd++;
+      }
+      const qname = xml.slice(lt + 1, nameEnd);
+      const node = new Element(localName(qname), qname, xml, nameEnd, tagEnd, lt, close + 1);
       top.children.push(node);
       if (!selfClosing) stack.push(node);
       at = close + 1;

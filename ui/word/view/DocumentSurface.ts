@@ -5,8 +5,20 @@ import { renderBlock, renderBlocks, type RenderContext } from './renderBlocks';
 
 // Blocks drawn before the first paint; the rest follow a slice per task, so a long document's
 // first screen shows at once and the page stays responsive while the rest is built.
-const FIRST_SLICE = 120;
+const FIRST_SLICE = 150;
 const SLICE = 600;
+// Blocks per editing host. The browser's editing work per key grows with the size of the host it
+// types in (about 0.25 s a key in one host of 6,000 paragraphs, 15 ms in hosts of 200), so a long
+// document is edited in hosts of this many blocks; a short one is a single host.
+export const CHUNK = 150;
+
+function newChunk(doc: Document): HTMLElement {
+  const chunk = doc.createElement('div');
+  chunk.className = 'ql-word-chunk';
+  chunk.setAttribute('contenteditable', 'true');
+  chunk.setAttribute('spellcheck', 'false');
+  return chunk;
+}
 
 export interface SurfaceParts {
   page: HTMLElement;
@@ -84,13 +96,21 @@ export async function buildDocument(parts: SurfaceParts, model: WordDocument, st
   const blocks: readonly Block[] = model.blocks;
   const appendSlice = (from: number, to: number) => {
     const fragment = doc.createDocumentFragment();
-    for (let i = from; i < to; i++) fragment.append(renderBlock(body, blocks, i));
+    for (let at = from; at < to; at += CHUNK) {
+      const chunk = newChunk(doc);
+      for (let i = at; i < Math.min(at + CHUNK, to); i++) chunk.append(renderBlock(body, blocks, i));
+      fragment.append(chunk);
+    }
     parts.surface.append(fragment);
     ownChangeDone();
   };
   parts.surface.replaceChildren();
   appendSlice(0, Math.min(FIRST_SLICE, blocks.length));
-  if (blocks.length === 0) parts.surface.append(doc.createElement('p'));
+  if (blocks.length === 0) {
+    const chunk = newChunk(doc);
+    chunk.append(doc.createElement('p'));
+    parts.surface.append(chunk);
+  }
   ownChangeDone();
   onFirstSlice();
   for (let at = FIRST_SLICE; at < blocks.length; at += SLICE) {

@@ -37,7 +37,7 @@ function appendText(ctx: RenderContext, parent: HTMLElement, text: string): void
 function renderAtom(ctx: RenderContext, atom: AtomInline): HTMLElement {
   const show = atom.show;
   const span = el(ctx, 'span');
-  span.contentEditable = 'false';
+  span.setAttribute('contenteditable', 'false');
   register(ctx, span, atom);
   switch (show.type) {
     case 'image': {
@@ -113,7 +113,8 @@ function renderInlines(ctx: RenderContext, parent: HTMLElement, inlines: Inline[
       const tag = inline.type === 'link' ? 'a' : inline.type === 'ins' ? 'ins' : inline.type === 'del' ? 'del' : 'span';
       const wrap = el(ctx, tag);
       register(ctx, wrap, inline);
-      if (inline.type === 'link' && inline.href) wrap.setAttribute('href', inline.href);
+      // Shown as a link, never followed; only ordinary targets are even written down.
+      if (inline.type === 'link' && inline.href && /^(https?:|mailto:|#)/i.test(inline.href)) wrap.setAttribute('href', inline.href);
       if (inline.title) wrap.title = inline.type === 'ins' ? `插入：${inline.title}` : `删除：${inline.title}`;
       renderInlines(ctx, wrap, inline.children);
       parent.append(wrap);

@@ -3,7 +3,8 @@ import type { WordDocument } from '../reading/model';
 import { readDocx } from '../reading/readDocx';
 import { parseXmlTree } from '../reading/xmlTree';
 import { buildPackage } from '../testPackage';
-import { buildDocument, trackEdits, type SurfaceState } from '../view/DocumentSurface';
+import { buildDocument, CHUNK, trackEdits, type SurfaceState } from '../view/DocumentSurface';
+import { joinAcrossChunks } from '../view/joinAcrossChunks';
 import { withToggles } from './runProperties';
 import { writeMainPart } from './writeBody';
 
@@ -156,6 +157,28 @@ describe('writeMainPart', () => {
     const out = await written(o);
     expect(out).toContain('<w:tc><w:tcPr><w:vMerge/></w:tcPr><w:p/></w:tc>');
     expect(out).toContain('M2');
+  });
+});
+
+describe('a long body, edited in several hosts', () => {
+  it('a paragraph new at the start of a host goes after the last block of the host before; Backspace there joins the two', async () => {
+    const many = Array.from({ length: CHUNK + 10 }, (_, i) => `<w:p><w:r><w:t>p${i}</w:t></w:r></w:p>`).join('');
+    const o = await open(many);
+    const chunks = o.surface.querySelectorAll('.ql-word-chunk');
+    expect(chunks).toHaveLength(2);
+    const fresh = document.createElement('p');
+    fresh.textContent = 'fresh';
+    chunks[1]!.prepend(fresh);
+    let out = await written(o);
+    expect(out).toContain(`<w:t>p${CHUNK - 1}</w:t></w:r></w:p><w:p><w:r><w:t xml:space="preserve">fresh</w:t></w:r></w:p><w:p><w:r><w:t>p${CHUNK}</w:t>`);
+
+    const o2 = await open(many);
+    const second = o2.surface.querySelectorAll('.ql-word-chunk')[1]!.firstElementChild!;
+    const selection = document.getSelection()!;
+    selection.collapse(second.querySelector('span')!.firstChild!, 0);
+    expect(joinAcrossChunks('Backspace', selection)).toBe(true);
+    out = await written(o2);
+    expect(out).toContain(`<w:t xml:space="preserve">p${CHUNK - 1}</w:t></w:r><w:r><w:t xml:space="preserve">p${CHUNK}</w:t></w:r></w:p><w:p><w:r><w:t>p${CHUNK + 1}</w:t>`);
   });
 });
 

@@ -12,6 +12,25 @@ export interface SurfaceEdits {
   renderedTables: ReadonlySet<number>;
 }
 
+const isChunk = (element: Element | null) => !!element && element.classList.contains('ql-word-chunk');
+
+/** The block before, across the editing hosts a long body is split into. */
+function previousBlock(element: Element): Element | null {
+  if (element.previousElementSibling) return element.previousElementSibling;
+  for (let chunk = isChunk(element.parentElement) ? element.parentElement!.previousElementSibling : null; chunk; chunk = chunk.previousElementSibling) {
+    if (chunk.lastElementChild) return chunk.lastElementChild;
+  }
+  return null;
+}
+
+function nextBlock(element: Element): Element | null {
+  if (element.nextElementSibling) return element.nextElementSibling;
+  for (let chunk = isChunk(element.parentElement) ? element.parentElement!.nextElementSibling : null; chunk; chunk = chunk.nextElementSibling) {
+    if (chunk.firstElementChild) return chunk.firstElementChild;
+  }
+  return null;
+}
+
 interface Splice {
   start: number;
   end: number;
@@ -47,12 +66,12 @@ export function writeMainPart(model: WordDocument, edits: SurfaceEdits): string 
     }
   }
   const anchorOf = (p: HTMLElement): number => {
-    for (let s = p.previousElementSibling; s; s = s.previousElementSibling) {
+    for (let s = previousBlock(p); s; s = previousBlock(s)) {
       if (s.localName === 'p' && isOriginal(s)) return model.paragraphs[idOf(s, 'p')!]!.end!;
       const t = s.localName === 'table' ? idOf(s, 't') : undefined;
       if (t !== undefined && model.tables[t]?.end !== undefined) return model.tables[t]!.end!;
     }
-    for (let s = p.nextElementSibling; s; s = s.nextElementSibling) {
+    for (let s = nextBlock(p); s; s = nextBlock(s)) {
       if (s.localName === 'p' && isOriginal(s)) return model.paragraphs[idOf(s, 'p')!]!.start!;
       const t = s.localName === 'table' ? idOf(s, 't') : undefined;
       if (t !== undefined && model.tables[t]?.start !== undefined) return model.tables[t]!.start!;
