@@ -93,7 +93,7 @@ it('measures save fidelity and shown text against LibreOffice', async () => {
     const xls = name.endsWith('.xls');
     const edits = oneEdit(bytes);
     const saved = xls ? saveXlsAsXlsx(bytes, edits) : await saveXlsxInPlace(bytes, edits);
-    const loBytes = new Uint8Array(readFileSync(path.join(dir, 'lo', name.replace(/\.xlsx?$/, '.xlsx'))));
+    const loBytes = new Uint8Array(readFileSync(path.join(dir, xls ? 'lo-xls' : 'lo', name.replace(/\.xlsx?$/, '.xlsx'))));
     const before: Counts = xls ? countByCodec(bytes) : await countXlsx(bytes);
     const ours: Counts = xls ? countByCodec(saved) : await countXlsx(saved);
     const lo: Counts = xls ? countByCodec(loBytes) : await countXlsx(loBytes);
@@ -110,7 +110,7 @@ it('measures save fidelity and shown text against LibreOffice', async () => {
     let fileCells = 0;
     let fileEqual = 0;
     book.sheets.forEach((sheet) => {
-      const csvPath = path.join(dir, 'csv', `${name.replace(/\.xlsx?$/, '')}-${sheet.name}.csv`);
+      const csvPath = path.join(dir, xls ? 'csv-xls' : 'csv', `${name.replace(/\.xlsx?$/, '')}-${sheet.name}.csv`);
       let csv: string[][];
       try {
         csv = parseCsv(readFileSync(csvPath, 'utf8'));
