@@ -29,13 +29,20 @@ async function save(page: Page): Promise<{ name: string; bytes: Buffer }> {
 }
 
 /** Every sheet of a saved workbook as LibreOffice shows it, one CSV text per sheet name. */
+/** One LibreOffice profile for the whole file: making one is most of a first conversion's time. */
+let profileDir: string | undefined;
+test.afterAll(() => {
+  if (profileDir) rmSync(profileDir, { recursive: true, force: true });
+});
+
 function libreOfficeCsv(bytes: Buffer, ext = 'xlsx'): Record<string, string> {
+  profileDir ??= mkdtempSync(path.join(tmpdir(), 'ql-sheet-profile-'));
   const dir = mkdtempSync(path.join(tmpdir(), 'ql-sheet-'));
   try {
     writeFileSync(path.join(dir, `saved.${ext}`), bytes);
     // UTF-8, comma, quote, cells as shown; the last option writes every sheet to saved-<name>.csv.
     const filter = 'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true,false,false,-1';
-    execFileSync('soffice', [`-env:UserInstallation=file://${dir}/profile`, '--headless', '--convert-to', filter, '--outdir', dir, path.join(dir, `saved.${ext}`)], { stdio: 'ignore', timeout: 90_000 });
+    execFileSync('soffice', [`-env:UserInstallation=file://${profileDir}`, '--headless', '--convert-to', filter, '--outdir', dir, path.join(dir, `saved.${ext}`)], { stdio: 'ignore', timeout: 600_000 });
     const out: Record<string, string> = {};
     for (const file of readdirSync(dir)) {
       const match = /^saved-(.*)\.csv$/.exec(file);
@@ -74,6 +81,8 @@ test('a workbook shows as the file shows it: formats, merges, hidden rows and co
 });
 
 test('moved, edited, copied and pasted like a spreadsheet, saved in place, opened by LibreOffice', async ({ page }) => {
+  // LibreOffice's conversion takes minutes on a busy machine.
+  test.setTimeout(900_000);
   await openWorkbook(page, { name: 'styled.xlsx', bytes: await styledWorkbook() });
   await expect(cell(page, 'A2')).toHaveText('2/29/24');
   // The first cell below the frozen row is selected.
@@ -170,6 +179,7 @@ test('edits survive a tab switch, and a hidden tab takes no keys', async ({ page
 });
 
 test('an .xls is saved as <name>.xlsx with its cells where they were', async ({ page }) => {
+  test.setTimeout(900_000);
   await openWorkbook(page, await fixture('sheet/fixtures/workbook.xls'));
   await page.getByRole('button', { name: '偏移' }).click();
   await expect(cell(page, 'C3')).toHaveText('1');

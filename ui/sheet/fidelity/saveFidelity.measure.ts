@@ -86,6 +86,7 @@ it('measures save fidelity and shown text against LibreOffice', async () => {
   };
   let cells = 0;
   let equal = 0;
+  let uncomputed = 0;
   const misses = new Map<string, number>();
   const lines: string[] = [];
   for (const name of files) {
@@ -93,7 +94,7 @@ it('measures save fidelity and shown text against LibreOffice', async () => {
     const xls = name.endsWith('.xls');
     const edits = oneEdit(bytes);
     const saved = xls ? saveXlsAsXlsx(bytes, edits) : await saveXlsxInPlace(bytes, edits);
-    const loBytes = new Uint8Array(readFileSync(path.join(dir, 'lo', name.replace(/\.xlsx?$/, '.xlsx'))));
+    const loBytes = new Uint8Array(readFileSync(path.join(dir, xls ? 'lo-xls' : 'lo', name.replace(/\.xlsx?$/, '.xlsx'))));
     const before: Counts = xls ? countByCodec(bytes) : await countXlsx(bytes);
     const ours: Counts = xls ? countByCodec(saved) : await countXlsx(saved);
     const lo: Counts = xls ? countByCodec(loBytes) : await countXlsx(loBytes);
@@ -110,7 +111,7 @@ it('measures save fidelity and shown text against LibreOffice', async () => {
     let fileCells = 0;
     let fileEqual = 0;
     book.sheets.forEach((sheet) => {
-      const csvPath = path.join(dir, 'csv', `${name.replace(/\.xlsx?$/, '')}-${sheet.name}.csv`);
+      const csvPath = path.join(dir, xls ? 'csv-xls' : 'csv', `${name.replace(/\.xlsx?$/, '')}-${sheet.name}.csv`);
       let csv: string[][];
       try {
         csv = parseCsv(readFileSync(csvPath, 'utf8'));
@@ -122,6 +123,11 @@ it('measures save fidelity and shown text against LibreOffice', async () => {
         row.forEach((text, c) => {
           const ours = access.shownAt(r, c);
           if (text === '' && ours === '') return;
+          // A formula the file holds no result for: LibreOffice computes it, the view shows what is stored.
+          if (ours === '' && access.formulaAt(r, c) !== undefined) {
+            uncomputed++;
+            return;
+          }
           fileCells++;
           if (ours === text) fileEqual++;
           else {
@@ -145,6 +151,7 @@ it('measures save fidelity and shown text against LibreOffice', async () => {
     console.log(`${feature.padEnd(30)} ${`${a} of ${b}`.padStart(14)} ${pct(a, b)}  ${`${c} of ${d}`.padStart(14)} ${pct(c, d)}   ${w1}/${n1} / ${w2}/${n1}`);
   }
   console.log(`\nshown text equal to LibreOffice's CSV export (cells as shown): ${equal} of ${cells} = ${pct(equal, cells).trim()}`);
+  console.log(`(besides ${uncomputed} formula cells whose file holds no result: LibreOffice computes them, the view shows them empty)`);
   for (const line of lines) console.log(`  ${line}`);
   const worst = [...misses.entries()].sort((a, b) => b[1] - a[1]).slice(0, 12);
   if (worst.length) console.log('most frequent differences:');

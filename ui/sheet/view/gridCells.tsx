@@ -58,15 +58,24 @@ function cellStyle(left: number, top: number, width: number, height: number, loo
 }
 
 /** One drawn cell (a merge's first cell drawn over the whole merge). */
-export function cellElement(access: SheetAccess, r: number, c: number, left: number, top: number, width: number, height: number): ReactNode {
+export function cellElement(access: SheetAccess, r: number, c: number, left: number, top: number, width: number, height: number, spill?: (text: string, bold?: boolean) => number): ReactNode {
   const value = access.valueAt(r, c);
   const look = access.lookAt(r, c);
   const error = access.errorAt(r, c) !== undefined;
   const shown = access.shownAt(r, c);
   // A number too wide for its cell is shown as #### rather than cut, as spreadsheet programs do.
-  const text = typeof value === 'number' && !error && !look?.wrap && textWidth(shown, look?.bold) > width - 4 ? '#'.repeat(Math.max(1, Math.floor((width - 6) / 8))) : shown;
+  const text = typeof value === 'number' && !error && !look?.wrap && textWidth(shown, look?.bold) > width - 4 ? '#'.repeat(Math.max(1, Math.floor((width - 6) / textWidth('#', look?.bold)))) : shown;
+  const style = cellStyle(left, top, width, height, look, value, error);
+  // Left-aligned text longer than its cell runs on over the empty cells to its right, as spreadsheets show it.
+  if (spill && typeof value === 'string' && value !== '' && !look?.wrap && style.justifyContent === 'flex-start') {
+    const over = spill(text, look?.bold);
+    if (over > width) {
+      style.width = over;
+      style.zIndex = 1;
+    }
+  }
   return (
-    <div key={`${r}:${c}`} className={look?.wrap ? 'sg-cell sg-wrap' : 'sg-cell'} style={cellStyle(left, top, width, height, look, value, error)} data-cell={`${columnName(c)}${r + 1}`}>
+    <div key={`${r}:${c}`} className={look?.wrap ? 'sg-cell sg-wrap' : 'sg-cell'} style={style} data-cell={`${columnName(c)}${r + 1}`}>
       {text}
     </div>
   );
@@ -95,7 +104,16 @@ export const CellBlock = memo(function CellBlock({ access, rows, cols, r0, r1, c
     for (let c = c0; c < c1; c++) {
       const width = cols.size(c);
       if (width <= 0 || access.mergeAt(r, c)) continue;
-      out.push(cellElement(access, r, c, cols.start(c) + dx, top, width, height));
+      const spill = (text: string, bold?: boolean) => {
+        const needed = textWidth(text, bold) + 8;
+        let reach = width;
+        for (let next = c + 1; reach < needed && next < c1 + 8 && next < cols.count; next++) {
+          if (access.filled(r, next) || access.mergeAt(r, next)) break;
+          reach += cols.size(next);
+        }
+        return reach;
+      };
+      out.push(cellElement(access, r, c, cols.start(c) + dx, top, width, height, spill));
     }
   }
   return <>{out}</>;
