@@ -116,6 +116,7 @@ export function SlideView({ file, active = true, onHandle }: ViewerProps) {
 
   useEffect(() => {
     let current = true;
+    let provisional: Slide | null = null;
     setLoading(true);
     setLegacy(false);
     setError(null);
@@ -123,14 +124,26 @@ export function SlideView({ file, active = true, onHandle }: ViewerProps) {
     archive.current = null;
     baseBytes.current = null;
     savedRuns.current = [];
-    void readSlideFile(file.buffer, SLIDE_READERS, (zip) => {
-      if (current) archive.current = zip;
-    }).then((content) => {
+    void readSlideFile(
+      file.buffer,
+      SLIDE_READERS,
+      (zip) => {
+        if (current) archive.current = zip;
+      },
+      // The first slide is shown while the others are read.
+      (first) => {
+        if (!current) return;
+        provisional = first;
+        setSlides([first]);
+        setLoading(false);
+      },
+    ).then((content) => {
       // A read that ends after the view is gone is dropped.
       if (!current) return;
       slidePaths.current = content.slidePaths;
       savedRuns.current = content.slides.map((s) => s.runs.slice());
-      setSlides(content.slides);
+      // A first slide edited while the others were read keeps its edits.
+      setSlides((shown) => (provisional && shown[0] && shown[0] !== provisional ? [shown[0], ...content.slides.slice(1)] : content.slides));
       setLegacy(content.legacy);
       setError(content.error);
       setNotesOpen(content.slides.some((s) => (s.notes?.length ?? 0) > 0));
