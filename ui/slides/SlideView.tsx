@@ -7,7 +7,7 @@ import { failureText } from '../frame/failureText';
 import { showNotice } from '../frame/notices';
 import { saveAndTell } from '../frame/saving';
 import { useViewerHandle } from '../frame/useViewerHandle';
-import type { ViewerHandle, ViewerProps } from '../frame/viewerProps';
+import type { ViewerProps } from '../frame/viewerProps';
 import type { Slide } from './model';
 import { EMU_PER_POINT } from './layout/sceneGeometry';
 import type { TextMark } from './layout/markRects';
@@ -220,10 +220,7 @@ export function SlideView({ file, active = true, onHandle }: ViewerProps) {
 
   const failed = error !== null;
   const canSave = !failed && !legacy && (archive.current !== null || loading);
-  // Reported through a function that returns nothing: the hook's effect hands back what the
-  // reporter returns, and React would take a returned value for a clean-up function.
-  const report = useCallback((handle: ViewerHandle) => void onHandle?.(handle), [onHandle]);
-  useViewerHandle(report, { dirty, save: canSave ? save : undefined, find: failed || loading ? undefined : find });
+  useViewerHandle(onHandle, { dirty, save: canSave ? save : undefined, find: failed || loading ? undefined : find });
 
   const editRun = useCallback(
     (run: number, text: string) => {
