@@ -7,7 +7,7 @@ import { failureText } from '../frame/failureText';
 import { showNotice } from '../frame/notices';
 import { saveAndTell } from '../frame/saving';
 import { useViewerHandle } from '../frame/useViewerHandle';
-import type { ViewerHandle, ViewerProps } from '../frame/viewerProps';
+import type { ViewerProps } from '../frame/viewerProps';
 import type { Slide } from './model';
 import { EMU_PER_POINT } from './layout/sceneGeometry';
 import type { TextMark } from './layout/markRects';
@@ -116,6 +116,7 @@ export function SlideView({ file, active = true, onHandle }: ViewerProps) {
 
   useEffect(() => {
     let current = true;
+    let provisional: Slide | null = null;
     setLoading(true);
     setLegacy(false);
     setError(null);
@@ -123,14 +124,26 @@ export function SlideView({ file, active = true, onHandle }: ViewerProps) {
     archive.current = null;
     baseBytes.current = null;
     savedRuns.current = [];
-    void readSlideFile(file.buffer, SLIDE_READERS, (zip) => {
-      if (current) archive.current = zip;
-    }).then((content) => {
+    void readSlideFile(
+      file.buffer,
+      SLIDE_READERS,
+      (zip) => {
+        if (current) archive.current = zip;
+      },
+      // The first slide is shown while the others are read.
+      (first) => {
+        if (!current) return;
+        provisional = first;
+        setSlides([first]);
+        setLoading(false);
+      },
+    ).then((content) => {
       // A read that ends after the view is gone is dropped.
       if (!current) return;
       slidePaths.current = content.slidePaths;
       savedRuns.current = content.slides.map((s) => s.runs.slice());
-      setSlides(content.slides);
+      // A first slide edited while the others were read keeps its edits.
+      setSlides((shown) => (provisional && shown[0] && shown[0] !== provisional ? [shown[0], ...content.slides.slice(1)] : content.slides));
       setLegacy(content.legacy);
       setError(content.error);
       setNotesOpen(content.slides.some((s) => (s.notes?.length ?? 0) > 0));
@@ -207,10 +220,7 @@ export function SlideView({ file, active = true, onHandle }: ViewerProps) {
 
   const failed = error !== null;
   const canSave = !failed && !legacy && (archive.current !== null || loading);
-  // Reported through a function that returns nothing: the hook's effect hands back what the
-  // reporter returns, and React would take a returned value for a clean-up function.
-  const report = useCallback((handle: ViewerHandle) => void onHandle?.(handle), [onHandle]);
-  useViewerHandle(report, { dirty, save: canSave ? save : undefined, find: failed || loading ? undefined : find });
+  useViewerHandle(onHandle, { dirty, save: canSave ? save : undefined, find: failed || loading ? undefined : find });
 
   const editRun = useCallback(
     (run: number, text: string) => {

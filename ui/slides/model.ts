@@ -73,8 +73,6 @@ export interface SlideShape extends ShapeBox {
   crop?: { l: number; t: number; r: number; b: number };
   /** A chart drawn from its cached values. */
   chart?: ChartModel;
-  /** Set on the slide's own text shapes: their position among them, so an edit finds its shape. */
-  textKey?: number;
 }
 
 /** A run's character properties, fully resolved. */

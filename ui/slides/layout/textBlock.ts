@@ -7,7 +7,8 @@ import { fillLines } from './lineBreaking';
 import { fontMetrics, measuredClusters, measureTextWidth } from './textLayout';
 
 export const EMU_PER_POINT = 12700;
-const GENERIC_FAMILIES = '"PingFang SC","Microsoft YaHei","Noto Sans CJK SC",sans-serif';
+// Latin text without a face of its own falls to the platform's sans face, CJK text to its CJK face.
+const GENERIC_FAMILIES = '"PingFang SC","Microsoft YaHei",sans-serif';
 const SMALLEST_SCALE = 0.25;
 /** Line height as a multiple of the size where a run's font gives none. */
 
@@ -139,6 +140,8 @@ function layoutParagraphs(body: TextBody, width: number, texts: readonly string[
         size: size * 100,
         color: b.color ?? firstStyle.color,
         font: b.font || firstStyle.font,
+        // A bullet character the bullet's face lacks comes from the symbol face before the text's.
+        eaFont: b.auto ? firstStyle.eaFont : 'OpenSymbol',
         underline: false,
         strike: false,
       };

@@ -19,8 +19,11 @@ export function listSlidePaths(zip: JSZip): string[] {
   return numbered.sort((a, b) => a[0] - b[0]).map(([, name]) => name);
 }
 
-/** Reads every slide of an opened package, one after another; an archive error propagates. */
-export async function readPresentation(zip: JSZip): Promise<{ slidePaths: string[]; slides: Slide[] }> {
+/**
+ * Reads every slide of an opened package, one after another; an archive error propagates.
+ * `onFirst` receives the first slide as soon as it is read, so that it can be shown meanwhile.
+ */
+export async function readPresentation(zip: JSZip, onFirst?: (slide: Slide) => void): Promise<{ slidePaths: string[]; slides: Slide[] }> {
   const presentation = await readPartXml(zip, 'ppt/presentation.xml');
   const size = firstElement(presentation, 'sldSz');
   const ctx = createContext(zip, numberAttr(size, 'cx', DEFAULT_WIDTH), numberAttr(size, 'cy', DEFAULT_HEIGHT));
@@ -30,6 +33,7 @@ export async function readPresentation(zip: JSZip): Promise<{ slidePaths: string
   for (const path of slidePaths) {
     ctx.slideNumber = slides.length + 1;
     slides.push(await readSlide(ctx, path));
+    if (slides.length === 1) onFirst?.(slides[0]);
   }
   return { slidePaths, slides };
 }

@@ -13,7 +13,7 @@ export const NOT_A_PRESENTATION = '文件中没有演示文稿内容（缺少 pp
 export interface SlideReaders {
   /** The PowerPoint 97-2003 reader; may wait for its engine to start. */
   readLegacy(bytes: ArrayBuffer): Promise<PptContent>;
-  readPackage(zip: JSZip): Promise<{ slidePaths: string[]; slides: Slide[] }>;
+  readPackage(zip: JSZip, onFirst?: (slide: Slide) => void): Promise<{ slidePaths: string[]; slides: Slide[] }>;
 }
 
 export interface SlideFileContent {
@@ -33,6 +33,7 @@ export async function readSlideFile(
   buffer: ArrayBuffer,
   readers: SlideReaders,
   onArchive: (zip: JSZip) => void,
+  onFirst?: (slide: Slide) => void,
 ): Promise<SlideFileContent> {
   try {
     if (isCompoundFile(buffer)) {
@@ -42,7 +43,7 @@ export async function readSlideFile(
     const zip = await JSZip.loadAsync(new Uint8Array(buffer.slice(0)));
     if (!zip.file('ppt/presentation.xml')) throw new Error(NOT_A_PRESENTATION);
     onArchive(zip);
-    const { slides, slidePaths } = await readers.readPackage(zip);
+    const { slides, slidePaths } = await readers.readPackage(zip, onFirst);
     return { slides, slidePaths, legacy: false, error: null };
   } catch (error) {
     return { slides: [], slidePaths: [], legacy: false, error };
