@@ -91,13 +91,19 @@ function transferables(value: unknown): Transferable[] {
   return [];
 }
 
-/** Searches page after page, one page per task, so that a stop (or any other request) gets in between. */
+/**
+ * Searches page after page in slices of about 15 ms, so that a stop (or any other request) gets
+ * in between; hits are posted as soon as the first are found, then at most every 100 ms, so
+ * that the page redraws its marks a few times a second rather than once per page.
+ */
 async function search(req: { find: number; doc: number; query: string; from: number }): Promise<void> {
   searches.add(req.find);
   const doc = docs.get(req.doc);
   const total = doc?.pageCount ?? 0;
   let batch: Reply & { find: number } = { find: req.find, hits: [], searched: 0, done: false };
-  let last = performance.now();
+  let posted = false;
+  let lastPost = performance.now();
+  let sliceStart = performance.now();
   for (let n = 0; n < total; n++) {
     if (!searches.has(req.find) || !docs.has(req.doc)) return;
     try {
@@ -107,13 +113,18 @@ async function search(req: { find: number; doc: number; query: string; from: num
     }
     batch.searched = n + 1;
     const now = performance.now();
-    if (batch.hits.length > 0 || now - last > 100 || n === total - 1) {
-      batch.done = n === total - 1;
+    const last = n === total - 1;
+    if (last || (!posted && batch.hits.length > 0) || now - lastPost > 100) {
+      batch.done = last;
       self.postMessage(batch);
+      posted ||= batch.hits.length > 0;
       batch = { find: req.find, hits: [], searched: n + 1, done: false };
-      last = now;
+      lastPost = now;
     }
-    await new Promise((resolve) => setTimeout(resolve, 0));
+    if (now - sliceStart > 15) {
+      await new Promise((resolve) => setTimeout(resolve, 0));
+      sliceStart = performance.now();
+    }
   }
   if (total === 0) self.postMessage({ find: req.find, hits: [], searched: 0, done: true } satisfies Reply);
   searches.delete(req.find);
