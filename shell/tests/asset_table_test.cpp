@@ -107,7 +107,7 @@ TEST(AssetTable, EmbeddedTableMatchesThePageBuild) {
   std::set<std::string> embedded;
   for (const EmbeddedAsset& asset : table.entries()) embedded.insert(std::string(asset.path));
   EXPECT_EQ(embedded, built);
-  EXPECT_EQ(embedded.size(), 4u) << "page, script, style sheet and PDF worker";
+  EXPECT_EQ(embedded.size(), 5u) << "page, script, style sheet, the PDF engine's worker and its WebAssembly";
   EXPECT_TRUE(embedded.contains("/index.html"));
 
   std::set<std::string_view> types;
@@ -119,7 +119,7 @@ TEST(AssetTable, EmbeddedTableMatchesThePageBuild) {
     EXPECT_EQ(served->body, onDisk) << path;
     types.insert(served->contentType);
   }
-  EXPECT_EQ(types, (std::set<std::string_view>{"text/html", "text/javascript", "text/css"}));
+  EXPECT_EQ(types, (std::set<std::string_view>{"text/html", "text/javascript", "text/css", "application/wasm"}));
 }
 
 }  // namespace

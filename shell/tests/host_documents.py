@@ -67,12 +67,15 @@ def package_text(path, member_prefix):
 
 def workbook(host, home, ui):
     open_document(host, os.path.join(ui, "sheet/fixtures/workbook.xlsx"))
-    host.wait_js("return shown().querySelectorAll('[data-grid-area] input').length > 0", "the grid")
-    host.click_at(*host.screen_point("shown().querySelector('[data-grid-area] input')"))
-    host.key("ctrl+a")
+    first = "shown().querySelector('[data-grid-area] [data-cell]')"
+    host.wait_js(f"return !!{first}", "the grid", timeout=60)
+    ref = host.js(f"return {first}.dataset.cell").strip('"')
+    cell = f"shown().querySelector('[data-grid-area] [data-cell=\"{ref}\"]')"
+    host.click_at(*host.screen_point(cell))
     host.display.run("xdotool", "type", "--delay", "30", "777")
-    host.wait_js("return shown().querySelector('[data-grid-area] input').value === '777'", "the edited cell")
-    host.click_at(*host.screen_point(button("保存 / 另存为 xlsx")))
+    host.key("Return")
+    host.wait_js(f"return {cell}.textContent === '777'", "the edited cell")
+    host.click_at(*host.screen_point("shown().querySelector('[data-sheet-save]')"))
     saved = downloaded(home, "workbook.xlsx")
     sheets = package_text(saved, "xl/worksheets/")
     check(">777<" in sheets and "青岚" in package_text(saved, "xl/"),

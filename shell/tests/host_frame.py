@@ -48,12 +48,15 @@ class Monitor:
 
 
 def edit_cell(host, value):
-    """Types into the first cell as the page's input events do."""
-    host.wait_js("return document.querySelectorAll('[data-grid-area] input').length > 0", "the grid", timeout=60)
-    host.js("const input = document.querySelector('[data-grid-area] input'); input.focus();"
-            "Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, "
-            + repr(value) + ");"
-            "input.dispatchEvent(new Event('input', { bubbles: true })); return true;")
+    """Selects the grid's first cell with a real click and types over it."""
+    first = "[...document.querySelectorAll('[data-grid-area] [data-cell]')].find(c => c.offsetParent)"
+    host.wait_js(f"return !!({first})", "the grid", timeout=60)
+    ref = host.js(f"return ({first}).dataset.cell").strip('"')
+    cell = f"[...document.querySelectorAll('[data-grid-area] [data-cell=\"{ref}\"]')].find(c => c.offsetParent)"
+    host.click_at(*host.screen_point(cell))
+    host.display.run("xdotool", "type", "--delay", "30", value)
+    host.key("Return")
+    host.wait_js(f"return ({cell}).textContent === {value!r}", "the edited cell")
     host.wait_js(f"return {DOT}", "the edited tab's dot")
 
 

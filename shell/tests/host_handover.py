@@ -68,7 +68,7 @@ def second_launch(host, executable, display, home, bus, sheet):
     host.wait_js(f"return {TABS}.length === 3", "a third tab", timeout=30)
     check(tabs(host).endswith(',"数据.xlsx"]') and host.js(f"return {ACTIVE_TAB}") == '"数据.xlsx"',
           "a second launch with a relative path adds its file to the running window as the active tab")
-    host.wait_js("return document.querySelectorAll('[data-grid-area] input').length > 0", "the workbook's grid", timeout=30)
+    host.wait_js("return document.querySelectorAll('[data-grid-area] [data-cell]').length > 0", "the workbook's grid", timeout=60)
     check(len([w for w in host.windows() if w == host.main_window()]) == 1, "still one main window")
 
     fetched = host.js("return qlFetched.filter(u => u.includes('/handed/'))")

@@ -242,20 +242,22 @@ def first_run(host, display, home, fixtures):
           f"the desktop's Chinese family leads the page's own font list ({fonts})")
     check(host.js("return document.documentElement.dataset.theme") == '"light"', "starts light")
 
-    # Serving: the four assets with their content types, anything else 404. The page names the
-    # viewers' script, which names the worker.
+    # Serving: the page's assets with their content types, anything else 404. The page names the
+    # viewers' script, which names the PDF engine's worker, which names the engine's WebAssembly.
     served = host.js(
         "const page = await (await fetch(location.href)).text();"
         "const script = new URL(page.match(/\\.\\/assets\\/index-[\\w-]+\\.js/)[0], location.href).href;"
         "const style = document.querySelector('link[rel=stylesheet]').href;"
         "const text = await (await fetch(script)).text();"
-        "const worker = new URL('./' + text.match(/pdf\\.worker[\\w.]*-[\\w-]+\\.mjs/)[0], script).href;"
+        "const worker = new URL('./' + text.match(/pdf-engine-[\\w-]+\\.js/)[0], script).href;"
+        "const engine = await (await fetch(worker)).text();"
+        "const wasm = new URL('./' + engine.match(/pdfium-[\\w-]+\\.wasm/)[0], worker).href;"
         "const out = [];"
-        "for (const url of [location.href, script, style, worker, new URL('/nothing.js', location.href).href]) {"
+        "for (const url of [location.href, script, style, worker, wasm, new URL('/nothing.js', location.href).href]) {"
         "  const r = await fetch(url); out.push(r.status + ' ' + r.headers.get('content-type'));"
         "}"
         "return out.join(';');")
-    check(served == '"200 text/html;200 text/javascript;200 text/css;200 text/javascript;404 text/plain"',
+    check(served == '"200 text/html;200 text/javascript;200 text/css;200 text/javascript;200 application/wasm;404 text/plain"',
           f"assets served with their content types, other paths 404 ({served})")
 
     chosen = os.path.join(home, "chosen")

@@ -52,18 +52,30 @@ test('the open dialog takes several files; keys close one tab and cycle through 
   expect(await tabNames(page)).toEqual(['A.txt', 'C.txt']);
 });
 
+/** The shown workbook's cell, as drawn. */
+const sheetCell = (page: Page, ref: string) => page.locator(`[data-grid-area]:visible [data-cell="${ref}"]`);
+
+/** Selects the cell and types a value over it, as a user does. */
+async function typeInCell(page: Page, ref: string, text: string): Promise<void> {
+  await sheetCell(page, ref).click();
+  await page.keyboard.type(text);
+  await page.keyboard.press('Enter');
+  await expect(sheetCell(page, ref)).toHaveText(text);
+}
+
+const topBarSave = (page: Page) => page.locator('header').getByRole('button', { name: '保存', exact: true });
+
 test('an edited workbook shows a dot, asks before closing, and Ctrl+S saves with a notice', async ({ page }) => {
   await openFile(page, { name: '库存.xlsx', bytes: workbook() });
-  const cell = page.locator('[data-grid-area] input').nth(3);
-  await expect(cell).toHaveValue('3');
-  await cell.fill('7');
+  await expect(sheetCell(page, 'B2')).toHaveText('3');
+  await typeInCell(page, 'B2', '7');
   const dot = activeTab(page).getByTestId('edited-dot');
   await expect(dot).toBeVisible();
 
   // Another tab and back: the edit is still there, the file not read again.
   await openFile(page, { name: 'notes.txt', bytes: Buffer.from('x') });
   await page.getByRole('tab', { name: '库存.xlsx' }).click();
-  await expect(cell).toHaveValue('7');
+  await expect(sheetCell(page, 'B2')).toHaveText('7');
   await expect(dot).toBeVisible();
 
   // Ctrl+W asks; Esc is 取消 and keeps the tab and the edit.
@@ -77,10 +89,10 @@ test('an edited workbook shows a dot, asks before closing, and Ctrl+S saves with
   await expect(question.getByRole('button', { name: '保存', exact: true })).toBeFocused(); // focus stays inside
   await page.keyboard.press('Escape');
   await expect(question).toHaveCount(0);
-  await expect(cell).toHaveValue('7');
+  await expect(sheetCell(page, 'B2')).toHaveText('7');
 
-  // Ctrl+S from inside the cell: the view's own save, then a notice naming the file.
-  await cell.focus();
+  // Ctrl+S from the grid: the view's own save, then a notice naming the file.
+  await sheetCell(page, 'B2').click();
   const download = page.waitForEvent('download');
   await page.keyboard.press('Control+s');
   expect((await download).suggestedFilename()).toBe('库存.xlsx');
@@ -90,7 +102,7 @@ test('an edited workbook shows a dot, asks before closing, and Ctrl+S saves with
   await expect(notice).toHaveCount(0, { timeout: 30_000 }); // closes by itself
 
   // Saved: closing no longer asks. Edited again: 不保存 closes without a download.
-  await cell.fill('8');
+  await typeInCell(page, 'B2', '8');
   await expect(dot).toBeVisible();
   await activeTab(page).getByRole('button', { name: '关闭' }).click();
   await question.getByRole('button', { name: '不保存' }).click();
@@ -99,13 +111,14 @@ test('an edited workbook shows a dot, asks before closing, and Ctrl+S saves with
 
 test('the top bar saves the active tab; a view without a save says so', async ({ page }) => {
   await openFile(page, { name: 'notes.txt', bytes: Buffer.from('x') });
-  await expect(page.getByRole('button', { name: '保存', exact: true })).toBeDisabled();
+  await expect(topBarSave(page)).toBeDisabled();
   await page.keyboard.press('Control+s');
   await expect(page.getByTestId('notice')).toContainText('当前文档不能保存');
 
   await openFile(page, { name: '库存.xlsx', bytes: workbook() });
+  await expect(sheetCell(page, 'B2')).toHaveText('3');
   const download = page.waitForEvent('download');
-  await page.getByRole('button', { name: '保存', exact: true }).click();
+  await topBarSave(page).click();
   expect((await download).suggestedFilename()).toBe('库存.xlsx');
   await expect(page.getByTestId('notice').last()).toContainText('已保存到「下载」：库存.xlsx');
 });

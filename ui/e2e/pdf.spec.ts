@@ -244,7 +244,7 @@ test('a protected file asks for its password, again after a wrong one, and its a
   expect(annotationsOf(out, 'secret')).toEqual([[0, '/Text', '保密']]);
 });
 
-test('a file that is not a PDF fails in plain Chinese with the engine message behind 详情, and offers no save', async ({ page }) => {
+test('a damaged PDF fails in plain Chinese with the engine message behind 详情, and offers no save', async ({ page }) => {
   await openPdf(page, { name: 'broken.pdf', bytes: Buffer.from('%PDF-1.7\nnot really a pdf') });
   await expect(page.getByRole('alert')).toContainText('无法打开：文件已损坏或不完整');
   await page.getByText('详情').click();

@@ -63,7 +63,7 @@ test('speaker notes show under the slide when the deck has them, and can be hidd
   await page.keyboard.press('ArrowRight');
   await expect(notes).toContainText('讲到这里停一下');
   await expect(notes).toContainText('然后看图表');
-  await page.getByRole('button', { name: '备注' }).click();
+  await page.getByRole('button', { name: '备注', exact: true }).click();
   await expect(notes).toHaveCount(0);
 
   // A deck without notes opens with the pane hidden.

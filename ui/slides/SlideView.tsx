@@ -9,6 +9,7 @@ import { saveAndTell } from '../frame/saving';
 import { useViewerHandle } from '../frame/useViewerHandle';
 import type { ViewerProps } from '../frame/viewerProps';
 import type { Slide } from './model';
+import { buildSlidePrint } from './print/slidePrint';
 import { EMU_PER_POINT } from './layout/sceneGeometry';
 import type { TextMark } from './layout/markRects';
 import { readPresentation } from './reading/readPresentation';
@@ -145,6 +146,7 @@ export function SlideView({ file, active = true, onHandle }: ViewerProps) {
       // A first slide edited while the others were read keeps its edits.
       setSlides((shown) => (provisional && shown[0] && shown[0] !== provisional ? [shown[0], ...content.slides.slice(1)] : content.slides));
       setLegacy(content.legacy);
+      if (content.recovered) showNotice('文件已损坏，已按恢复模式读出其中的幻灯片文字，版式可能与原文件不同。', { tone: 'error' });
       setError(content.error);
       setNotesOpen(content.slides.some((s) => (s.notes?.length ?? 0) > 0));
       setLoading(false);
@@ -220,7 +222,12 @@ export function SlideView({ file, active = true, onHandle }: ViewerProps) {
 
   const failed = error !== null;
   const canSave = !failed && !legacy && (archive.current !== null || loading);
-  useViewerHandle(onHandle, { dirty, save: canSave ? save : undefined, find: failed || loading ? undefined : find });
+  const print = useCallback(
+    (progress: (done: number, total: number) => void, signal: AbortSignal) => buildSlidePrint(slides, progress, signal),
+    [slides],
+  );
+  const readable = !failed && !loading && slides.length > 0;
+  useViewerHandle(onHandle, { dirty, save: canSave ? save : undefined, find: failed || loading ? undefined : find, print: readable ? print : undefined });
 
   const editRun = useCallback(
     (run: number, text: string) => {

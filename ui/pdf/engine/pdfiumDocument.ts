@@ -55,9 +55,24 @@ const PAGE_CACHE = 4;
 
 /** An open that failed, with the reason the view acts on and the engine's error code. */
 export class OpenError extends Error {
-  constructor(readonly reason: OpenFailure, code: number) {
-    super(reason === 'password' ? 'Incorrect password or password required' : reason === 'format' ? `The file is damaged or not a PDF (PDFium error ${code})` : `PDFium could not read the file (error ${code})`);
+  constructor(readonly reason: OpenFailure, code: number, isPdf = true) {
+    super(
+      reason === 'password'
+        ? 'Incorrect password or password required'
+        : reason === 'format'
+          ? // The engine gives one code for both; the signature tells a damaged PDF from another kind of file.
+            isPdf ? `The PDF file is damaged (PDFium error ${code})` : `Not a PDF: no %PDF- signature (PDFium error ${code})`
+          : `PDFium could not read the file (error ${code})`,
+    );
   }
+}
+
+const PDF_SIGNATURE = [0x25, 0x50, 0x44, 0x46, 0x2d]; // %PDF-
+/** Readers accept the signature anywhere in the first kilobyte. */
+function hasPdfSignature(bytes: Uint8Array): boolean {
+  const end = Math.min(bytes.length, 1024) - PDF_SIGNATURE.length;
+  for (let at = 0; at <= end; at++) if (PDF_SIGNATURE.every((b, i) => bytes[at + i] === b)) return true;
+  return false;
 }
 
 interface LoadedPage {
@@ -610,7 +625,7 @@ function load(P: WrappedPdfiumModule, bytes: Uint8Array, password: string): { do
   if (!doc) {
     const code = P.FPDF_GetLastError();
     P.pdfium.wasmExports.free(dataPtr);
-    throw new OpenError(code === FPDF_ERR_PASSWORD ? 'password' : code === FPDF_ERR_FORMAT ? 'format' : 'other', code);
+    throw new OpenError(code === FPDF_ERR_PASSWORD ? 'password' : code === FPDF_ERR_FORMAT ? 'format' : 'other', code, hasPdfSignature(bytes));
   }
   return { doc, dataPtr };
 }

@@ -4,7 +4,7 @@ import JSZip from 'jszip';
 import type { PptContent } from '../../frame/engineReaders';
 import { isCompoundFile } from '../../frame/fileIntake';
 import { assertUnpackedSizeWithinLimit } from '../../frame/packageSize';
-import { legacySlides } from './legacySlides';
+import { legacySlidesFromPpt } from '../legacy/legacySlidesFromPpt';
 import type { Slide } from '../model';
 
 /** A ZIP package without the presentation part is some other kind of file. */
@@ -21,6 +21,8 @@ export interface SlideFileContent {
   /** The part each slide was read from, in the order of `slides`; empty unless read from a package. */
   slidePaths: string[];
   legacy: boolean;
+  /** A damaged legacy file whose slides were recovered by scanning it. */
+  recovered?: boolean;
   /** Why the file could not be read; null when it was. A failed reading has no slides. */
   error: unknown;
 }
@@ -37,7 +39,10 @@ export async function readSlideFile(
 ): Promise<SlideFileContent> {
   try {
     if (isCompoundFile(buffer)) {
-      return { slides: legacySlides(await readers.readLegacy(buffer.slice(0))), slidePaths: [], legacy: true, error: null };
+      // The engine lays each slide out from its drawing; each slide's notes go to the notes pane.
+      const read = legacySlidesFromPpt(await readers.readLegacy(buffer.slice(0)));
+      const slides = read.slides.map((slide, i) => (read.notes[i] ? { ...slide, notes: read.notes[i]!.split('\n') } : slide));
+      return { slides, slidePaths: [], legacy: true, recovered: read.recovered, error: null };
     }
     assertUnpackedSizeWithinLimit(buffer);
     const zip = await JSZip.loadAsync(new Uint8Array(buffer.slice(0)));
