@@ -102,7 +102,7 @@ async function longTasksWhilePaging(page) {
 }
 
 /** Median first-slide time and step times over `rounds` fresh pages. */
-export async function viewFigures({ browser, root, dist, deckPath, rounds }) {
+export async function viewFigures({ browser, root, dist, deckPath, rounds, slides }) {
   const port = 20000 + Math.floor(Math.random() * 20000);
   const server = await servePage(root, dist, port);
   const firsts = [];
@@ -115,6 +115,8 @@ export async function viewFigures({ browser, root, dist, deckPath, rounds }) {
       await page.goto(`http://127.0.0.1:${port}/index.html`);
       await page.getByText('青岚办公 · 轻量全格式读改').first().waitFor();
       firsts.push(await firstSlideSeconds(page, deckPath));
+      // The first slide shows while the rest are read: paging starts once all are.
+      await page.waitForFunction((n) => [...document.querySelectorAll('span')].some((s) => s.textContent === `1 / ${n}`), slides, { timeout: 300_000 });
       steps.push(...(await stepMilliseconds(page)));
       shows.push(...(await showMilliseconds(page)));
       longTasks.push(...(await longTasksWhilePaging(page)));

@@ -95,7 +95,7 @@ const browser = await chromium.launch({
 });
 try {
   const rounds = await pageRounds(browser, script, deck);
-  const view = await viewFigures({ browser, root, dist: path.join(process.env.QL_BUILD_DIR, 'ui', 'dist'), deckPath, rounds: ROUNDS });
+  const view = await viewFigures({ browser, root, dist: path.join(process.env.QL_BUILD_DIR, 'ui', 'dist'), deckPath, rounds: ROUNDS, slides: SLIDE_COUNT });
   const theirs = await libreOfficeSeconds(deckPath);
   const [first] = rounds;
   const open = median(rounds.map((r) => r.open)) / 1000;
