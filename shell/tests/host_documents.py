@@ -138,11 +138,13 @@ def presentation(host, home, ui):
     host.display.run("xdotool", "type", "--delay", "30", "EDITED")
     host.wait_js(f"return {first}.value === 'EDITED'", "the rewritten text")
     host.click_at(*host.screen_point(button("保存文本修改")))
-    with zipfile.ZipFile(downloaded(home, "weekly.pptx")) as package:
+    original_path = os.path.join(ui, "slides/fixtures/weekly.pptx")
+    with zipfile.ZipFile(downloaded(home, "weekly.pptx")) as package, zipfile.ZipFile(original_path) as original:
         slide = package.read("ppt/slides/slide1.xml").decode("utf-8")
-        compressed = [i.filename for i in package.infolist() if i.compress_type != zipfile.ZIP_STORED]
-    check("<a:t>EDITED</a:t>" in slide and "青岚周报" not in slide and "本周完成：幻灯片阅读" in slide and not compressed,
-          "a .ppt is shown; a .pptx takes a rewritten text and saves with it, every entry stored")
+        untouched = package.namelist() == original.namelist() and all(
+            package.read(n) == original.read(n) for n in original.namelist() if n != "ppt/slides/slide1.xml")
+    check("<a:t>EDITED</a:t>" in slide and "青岚周报" not in slide and "本周完成：幻灯片阅读" in slide and untouched,
+          "a .ppt is shown; a .pptx takes a rewritten text and saves with it, every other part as it was")
 
 
 def main():
