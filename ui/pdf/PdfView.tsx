@@ -6,7 +6,7 @@ import { saveAndTell } from '../frame/saving';
 import { useViewerHandle } from '../frame/useViewerHandle';
 import type { ViewerHandle, ViewerProps } from '../frame/viewerProps';
 import { toggledTool, type ToolMode } from './annotations';
-import { CommentPrompt } from './CommentPrompt';
+import { CommentPrompt } from '../frame/CommentPrompt';
 import type { AnnotationInfo, Box, Destination, FindHit, OutlineItem, PageLink, PageText, Point } from './engine/types';
 import {
   clampZoom,

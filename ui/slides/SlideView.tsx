@@ -15,7 +15,7 @@ import type { TextMark } from './layout/markRects';
 import { readPresentation } from './reading/readPresentation';
 import { NOT_A_PRESENTATION, readSlideFile } from './reading/readSlideFile';
 import { SLIDE_READERS } from './reading/slideReaders';
-import { CommentPrompt } from './view/CommentPrompt';
+import { CommentPrompt } from '../frame/CommentPrompt';
 import { NotesPane } from './view/NotesPane';
 import { SlideScene } from './view/SlideScene';
 import { SlideShow } from './view/SlideShow';

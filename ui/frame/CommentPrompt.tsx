@@ -1,5 +1,6 @@
+// The floating one-line comment input the PDF and slide views share; it closes only through its owner.
 import { useEffect, useRef, useState, type KeyboardEvent } from 'react';
-import { trimText } from '../frame/trimText';
+import { trimText } from './trimText';
 import { promptPosition } from './promptPosition';
 
 export interface CommentPromptProps {
