@@ -5,22 +5,8 @@ files built byte by byte carry their expected text beside them
 (FILE.expected.txt). Prints one row per file and the median per kind.
 Usage: recall.py QLEXTRACT FILE..."""
 import os, re, statistics, subprocess, sys, tempfile, zipfile
-import collections
 
-CJK = re.compile(r'[\u3400-\u9fff\uf900-\ufaff]')
-WORD = re.compile(r'\w+')
-
-
-def words(text):
-    """Words as word_shares.py counts them: runs of letters or digits, every CJK character one word."""
-    out = collections.Counter()
-    for w in WORD.findall(text):
-        for part in CJK.split(w):
-            if part and not part.isspace():
-                out[part.replace('_', '')] += 1
-        out.update(CJK.findall(w))
-    out.pop('', None)
-    return out
+from word_count import words
 
 HEADER = re.compile(r'^(--- 幻灯片 \d+ ---|备注：)$', re.M)
 

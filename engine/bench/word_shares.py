@@ -5,21 +5,9 @@ qlextract's reading of TWIN instead (the same text stored another way). A word
 is a run of letters or digits, and every CJK character counts as one; the share
 counts each anchor word at most as often as qlextract finds it.
 Usage: word_shares.py QLEXTRACT FILE[=TWIN]..."""
-import collections, os, re, subprocess, sys
+import os, re, subprocess, sys
 
-CJK = re.compile(r'[\u3400-\u9fff\uf900-\ufaff]')
-WORD = re.compile(r'\w+')
-
-
-def words(text):
-    out = collections.Counter()
-    for w in WORD.findall(text):
-        for part in CJK.split(w):
-            if part and not part.isspace():
-                out[part.replace('_', '')] += 1
-        out.update(CJK.findall(w))
-    out.pop('', None)
-    return out
+from word_count import words
 
 
 def run(cmd):

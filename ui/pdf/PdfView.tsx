@@ -278,14 +278,14 @@ export function PdfView({ file, active, onHandle }: ViewerProps) {
   const [pending, setPending] = useState<{ page: number; at: Point; x: number; y: number } | null>(null);
 
   const create = useCallback(
-    async (spec: Parameters<EngineDocument['create']>[0]) => {
+    async (draft: Parameters<EngineDocument['create']>[0]) => {
       if (!doc) return;
       try {
-        const made = await doc.create(spec);
+        const made = await doc.create(draft);
         setAnnotations((a) => [...a, made].sort((p, q) => p.page - q.page));
         setSelectedAnnotation(made.id);
         setDirty(true);
-        redraw(spec.page);
+        redraw(draft.page);
       } catch (error) {
         showNotice(`无法添加批注：${error instanceof Error ? error.message : String(error)}`, { tone: 'error' });
       }

@@ -123,8 +123,8 @@ export class EngineDocument {
     return this.engine.call('annotations', { doc: this.id, page });
   }
 
-  create(spec: NewAnnotation): Promise<AnnotationInfo> {
-    return this.engine.call('create', { doc: this.id, spec });
+  create(draft: NewAnnotation): Promise<AnnotationInfo> {
+    return this.engine.call('create', { doc: this.id, draft });
   }
 
   setContents(id: string, page: number, contents: string): Promise<null> {

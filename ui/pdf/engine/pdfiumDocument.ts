@@ -84,7 +84,7 @@ interface LoadedPage {
 interface Edit {
   /** Object number of the annotation in the file as read; absent for a new one. */
   readonly objnum?: number;
-  spec?: NewAnnotation;
+  draft?: NewAnnotation;
   contents?: string;
   deleted: boolean;
   readonly page: number;
@@ -297,11 +297,11 @@ export class PdfiumDocument implements OpenedDocument {
   }
 
   /** Makes an annotation with its appearance; returns its id. */
-  create(spec: NewAnnotation): string {
+  create(draft: NewAnnotation): string {
     const id = `n${this.nextNew++}`;
-    const objnum = this.build(this.doc, this.page(spec.page), spec);
+    const objnum = this.build(this.doc, this.page(draft.page), draft);
     this.liveObjnum.set(id, objnum);
-    this.edits.set(id, { spec, deleted: false, page: spec.page });
+    this.edits.set(id, { draft, deleted: false, page: draft.page });
     return id;
   }
 
@@ -352,9 +352,9 @@ export class PdfiumDocument implements OpenedDocument {
       const untouched = this.writeIncremental(doc);
       for (const edit of this.edits.values()) {
         if (edit.objnum === undefined) {
-          if (!edit.deleted && edit.spec) {
+          if (!edit.deleted && edit.draft) {
             const p = pageOf(edit.page);
-            const objnum = this.build(doc, p, edit.spec);
+            const objnum = this.build(doc, p, edit.draft);
             if (edit.contents !== undefined) {
               const annot = this.findAnnot(doc, p.page, objnum);
               if (annot) {
@@ -404,10 +404,10 @@ export class PdfiumDocument implements OpenedDocument {
     }
   }
 
-  private build(doc: number, { page, matrix }: LoadedPage, spec: NewAnnotation): number {
+  private build(doc: number, { page, matrix }: LoadedPage, draft: NewAnnotation): number {
     const { P } = this;
     void doc;
-    const subtype = spec.kind === 'highlight' ? SUBTYPE.highlight : spec.kind === 'note' ? SUBTYPE.text : SUBTYPE.ink;
+    const subtype = draft.kind === 'highlight' ? SUBTYPE.highlight : draft.kind === 'note' ? SUBTYPE.text : SUBTYPE.ink;
     const annot = P.EPDFPage_CreateAnnot(page, subtype);
     if (!annot) throw new Error('PDFium could not create the annotation');
     const floats = this.malloc(8 * 4 * 64);
@@ -418,25 +418,25 @@ export class PdfiumDocument implements OpenedDocument {
         P.FPDFAnnot_SetRect(annot, floats);
       };
       let bounds: number[];
-      if (spec.kind === 'highlight') {
-        const rects = spec.quads.map((q) => pageRectOfBox(matrix, q));
-        for (const q of spec.quads) {
+      if (draft.kind === 'highlight') {
+        const rects = draft.quads.map((q) => pageRectOfBox(matrix, q));
+        for (const q of draft.quads) {
           f().set(quadOfBox(matrix, q), floats / 4);
           P.FPDFAnnot_AppendAttachmentPoints(annot, floats);
         }
         bounds = [Math.min(...rects.map((r) => r[0])), Math.min(...rects.map((r) => r[1])), Math.max(...rects.map((r) => r[2])), Math.max(...rects.map((r) => r[3]))];
         setRect(bounds);
         P.EPDFAnnot_SetColor(annot, 0, ...HIGHLIGHT_RGB);
-        if (spec.contents) this.setString(annot, 'Contents', spec.contents);
-      } else if (spec.kind === 'note') {
-        const at = toPage(matrix, spec.at.x, spec.at.y);
+        if (draft.contents) this.setString(annot, 'Contents', draft.contents);
+      } else if (draft.kind === 'note') {
+        const at = toPage(matrix, draft.at.x, draft.at.y);
         bounds = [at.x, at.y - NOTE_SIZE, at.x + NOTE_SIZE, at.y];
         setRect(bounds);
         P.EPDFAnnot_SetColor(annot, 0, ...NOTE_RGB);
-        this.setString(annot, 'Contents', spec.contents);
+        this.setString(annot, 'Contents', draft.contents);
       } else {
         const all: number[] = [];
-        for (const stroke of spec.strokes) {
+        for (const stroke of draft.strokes) {
           const pts = stroke.slice(0, 4096).flatMap((p) => {
             const q = toPage(matrix, p.x, p.y);
             return [q.x, q.y];

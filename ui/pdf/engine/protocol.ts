@@ -10,7 +10,7 @@ export interface Requests {
   links: { args: { doc: number; page: number }; result: PageLink[] };
   outline: { args: { doc: number }; result: OutlineItem[] };
   annotations: { args: { doc: number; page: number }; result: AnnotationInfo[] };
-  create: { args: { doc: number; spec: NewAnnotation }; result: AnnotationInfo };
+  create: { args: { doc: number; draft: NewAnnotation }; result: AnnotationInfo };
   setContents: { args: { doc: number; id: string; page: number; contents: string }; result: null };
   remove: { args: { doc: number; id: string; page: number }; result: null };
   save: { args: { doc: number }; result: Uint8Array };

@@ -58,10 +58,10 @@ const handlers: Handlers = {
   links: ({ doc, page }) => docOf(doc).links(page),
   outline: ({ doc }) => docOf(doc).outline(),
   annotations: ({ doc, page }) => docOf(doc).annotations(page),
-  create: ({ doc, spec }) => {
+  create: ({ doc, draft }) => {
     const d = docOf(doc);
-    const id = d.create(spec);
-    const made = d.annotations(spec.page).find((a) => a.id === id);
+    const id = d.create(draft);
+    const made = d.annotations(draft.page).find((a) => a.id === id);
     if (!made) throw new Error('the new annotation was not found on its page');
     return made;
   },
