@@ -145,3 +145,19 @@ export function answerBeforeClose(ask: () => Promise<boolean>): () => void {
     if (window.qlBeforeClose === ask) delete window.qlBeforeClose;
   };
 }
+
+/**
+ * Asks the host to open a link from a document in the desktop's browser. The host opens only
+ * http, https and mailto addresses; false when it refused or there is no host.
+ */
+export async function openExternalLink(url: string): Promise<boolean> {
+  return (await ask({ request: 'open-external', url })) === true;
+}
+
+/**
+ * Asks the host to make its window cover the screen (a slide show) or to leave that state.
+ * False when there is no host or it declined; the page then stays within the window.
+ */
+export async function setWindowFullscreen(on: boolean): Promise<boolean> {
+  return (await ask({ request: 'fullscreen', on })) === true;
+}
