@@ -12,7 +12,7 @@ import { keyOf } from './reading/sheetLook';
 import { readCellsInWorkers } from './readInWorker';
 import { SheetSwitcher } from './SheetSwitcher';
 import { searchSheets } from './view/findCells';
-import { SheetAccess } from './view/sheetAccess';
+import { workbookAccesses } from './view/sheetAccess';
 import { SheetWorkspace, type CellEntry, type WorkspaceHandle } from './view/SheetWorkspace';
 import { pageSlicer } from './workSlicer';
 
@@ -53,7 +53,7 @@ export function SheetView({ file, active = true, onHandle }: ViewerProps) {
   }, [file]);
 
   const accesses = useMemo(
-    () => (book ? book.sheets.map((sheet, k) => new SheetAccess(sheet, book.look, edits[k] ?? new Map())) : []),
+    () => (book ? workbookAccesses(book.sheets, book.look, edits) : []),
     [book, edits],
   );
   const access = accesses[current];

@@ -1,7 +1,7 @@
-import { SSF } from '@e965/xlsx';
 import { assembleSheets } from './assembleSheets';
 import type { SheetData } from './cellValue';
 import type { WorkbookLook } from './reading/sheetLook';
+import { builtinFormat } from './reading/shownText';
 import { readCellLooks } from './reading/stylesXml';
 import type { WorkbookCells } from './workbookCells';
 import { assertWorkbookUnpackSize } from './workbookLimits';
@@ -36,10 +36,9 @@ export async function loadSheets(buffer: ArrayBuffer, readCells: CellReader, sli
 }
 
 function workbookLook(cells: WorkbookCells): WorkbookLook {
-  const table = SSF.get_table() as Record<number, string>;
   return {
     date1904: cells.date1904 ?? false,
-    looks: cells.styles ? readCellLooks(cells.styles, cells.theme, (id) => table[id]) : [],
+    looks: cells.styles ? readCellLooks(cells.styles, cells.theme, builtinFormat) : [],
   };
 }
 

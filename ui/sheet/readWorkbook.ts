@@ -1,9 +1,10 @@
-import { read, SSF, utils, type ParsingOptions, type WorkBook, type WorkSheet } from '@e965/xlsx';
+import { read, utils, type ParsingOptions, type WorkBook, type WorkSheet } from '@e965/xlsx';
 import type { LoadedWorkbook } from './loadSheets';
 import { columnPixels, pointsToPixels } from './reading/sheetLayoutXml';
 import { keyOf, plainLayout, plainLook, type CellLook, type SheetLayout } from './reading/sheetLook';
 import type { CellRange } from './cellRange';
 import type { CellValue, SheetData } from './cellValue';
+import { builtinFormat } from './reading/shownText';
 import { positionBudget, shownRange } from './sheetExtent';
 import { assertWorkbookUnpackSize } from './workbookLimits';
 
@@ -53,7 +54,8 @@ export function readWorkbookWithLook(bytes: Uint8Array): LoadedWorkbook {
         const format = cell.z;
         // The codec's conversion to rows reads some formats into the values: they are taken off first.
         delete cell.z;
-        const z = typeof format === 'string' && format !== 'General' ? format : typeof format === 'number' ? String(SSF.get_table()[format] ?? '') : '';
+        // The codec spells built-in formats by its table: the short date (id 14) is shown as the package reader shows it.
+        const z = format === 'm/d/yy' ? builtinFormat(14)! : typeof format === 'string' && format !== 'General' ? format : typeof format === 'number' ? (builtinFormat(format) ?? '') : '';
         if (!z) return;
         let id = lookIds.get(z);
         if (id === undefined) {

@@ -236,6 +236,24 @@ describe('generated workbooks read by the page itself', () => {
         }),
     ],
     [
+      'notes on cells and past the used range, plain and threaded',
+      () =>
+        xlsxPackage({
+          sheets: [
+            {
+              name: 'S',
+              xml: worksheet(row(1, cell('A1', '<v>1</v>')), { dimension: 'A1' }) .replace('</worksheet>', '<legacyDrawing r:id="rId9"/></worksheet>'),
+              rels: relationships([['comments', '../comments1.xml'], ['threadedComment', '../threadedComments/threadedComment1.xml']])
+                .replace('officeDocument/2006/relationships/threadedComment', 'office/2017/10/relationships/threadedComment'),
+            },
+          ],
+          parts: {
+            'xl/comments1.xml': { content: '<comments xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><authors><author>a</author></authors><commentList><comment ref="C5" authorId="0"><text><t>注</t></text></comment><comment ref="A1" authorId="0"><text><t>注</t></text></comment></commentList></comments>' },
+            'xl/threadedComments/threadedComment1.xml': { content: '<ThreadedComments xmlns="http://schemas.microsoft.com/office/spreadsheetml/2018/threadedcomments"><threadedComment ref="E2" id="{1}"><text>回复</text></threadedComment></ThreadedComments>' },
+          },
+        }),
+    ],
+    [
       'several sheets, names with escapes',
       () =>
         xlsxPackage({
@@ -298,14 +316,6 @@ describe('workbooks the page leaves to the codec', () => {
           parts: { 'xl/sharedStrings.xml': { content: broken, type: 'application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml' } },
         });
       },
-    ],
-    [
-      'a sheet with notes',
-      () =>
-        xlsxPackage({
-          sheets: [{ name: 'S', xml: worksheet(row(1, cell('A1', '<v>1</v>'))), rels: relationships([['comments', '../comments1.xml']]) }],
-          parts: { 'xl/comments1.xml': { content: '<comments xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><authors><author>a</author></authors><commentList><comment ref="C5" authorId="0"><text><t>注</t></text></comment></commentList></comments>' } },
-        }),
     ],
   ];
 

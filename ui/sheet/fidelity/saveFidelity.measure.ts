@@ -3,7 +3,7 @@ import { readdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { expect, it } from 'vitest';
 import { loadWorkbook } from '../loadSheets';
-import { SheetAccess } from '../view/sheetAccess';
+import { workbookAccesses } from '../view/sheetAccess';
 import { UNSLICED } from '../workSlicer';
 import { readPackageCells } from '../xlsx/readPackage';
 import { UnusualWorkbook } from '../xlsx/unusual';
@@ -35,6 +35,13 @@ function oneEdit(bytes: Uint8Array): CellEdit[][] {
   }
   const range = utils.decode_range(sheet['!ref'] ?? 'A1');
   return [[{ r: range.e.r + 2, c: range.s.c, value: 42 }]];
+}
+
+/** Differences grouped by kind where one is known, else by the texts themselves. */
+function missKind(ours: string, theirs: string): string {
+  const early = /^1900[-/]0?[12][-/]\d+|^0?[12]\/\d+\/1900/;
+  if (early.test(ours) && early.test(theirs)) return 'a date before 1900-03-01 (LibreOffice numbers these days one lower than the format does)';
+  return `${JSON.stringify(ours)} vs LibreOffice ${JSON.stringify(theirs)}`;
 }
 
 function parseCsv(text: string): string[][] {
@@ -110,7 +117,8 @@ it('measures save fidelity and shown text against LibreOffice', async () => {
     const book = await loadWorkbook(bytes.slice().buffer as ArrayBuffer, ownReader, UNSLICED);
     let fileCells = 0;
     let fileEqual = 0;
-    book.sheets.forEach((sheet) => {
+    const accesses = workbookAccesses(book.sheets, book.look, book.sheets.map(() => new Map()));
+    book.sheets.forEach((sheet, k) => {
       const csvPath = path.join(dir, xls ? 'csv-xls' : 'csv', `${name.replace(/\.xlsx?$/, '')}-${sheet.name}.csv`);
       let csv: string[][];
       try {
@@ -118,20 +126,16 @@ it('measures save fidelity and shown text against LibreOffice', async () => {
       } catch {
         return;
       }
-      const access = new SheetAccess(sheet, book.look, new Map());
+      const access = accesses[k]!;
       csv.forEach((row, r) =>
         row.forEach((text, c) => {
           const ours = access.shownAt(r, c);
           if (text === '' && ours === '') return;
-          // A formula the file holds no result for: LibreOffice computes it, the view shows what is stored.
-          if (ours === '' && access.formulaAt(r, c) !== undefined) {
-            uncomputed++;
-            return;
-          }
+          if (ours === '' && access.formulaAt(r, c) !== undefined) uncomputed++;
           fileCells++;
           if (ours === text) fileEqual++;
           else {
-            const key = `${JSON.stringify(ours)} vs LibreOffice ${JSON.stringify(text)}`;
+            const key = process.env.QL_FIDELITY_MISSES === 'all' ? `${name} ${sheet.name} r${r}c${c} f=${access.formulaAt(r, c) ?? ''} ${JSON.stringify(ours)} vs LibreOffice ${JSON.stringify(text)}` : missKind(ours, text);
             misses.set(key, (misses.get(key) ?? 0) + 1);
           }
         }),
@@ -151,9 +155,9 @@ it('measures save fidelity and shown text against LibreOffice', async () => {
     console.log(`${feature.padEnd(30)} ${`${a} of ${b}`.padStart(14)} ${pct(a, b)}  ${`${c} of ${d}`.padStart(14)} ${pct(c, d)}   ${w1}/${n1} / ${w2}/${n1}`);
   }
   console.log(`\nshown text equal to LibreOffice's CSV export (cells as shown): ${equal} of ${cells} = ${pct(equal, cells).trim()}`);
-  console.log(`(besides ${uncomputed} formula cells whose file holds no result: LibreOffice computes them, the view shows them empty)`);
+  console.log(`(of the cells compared, ${uncomputed} are formula cells the view shows empty)`);
   for (const line of lines) console.log(`  ${line}`);
-  const worst = [...misses.entries()].sort((a, b) => b[1] - a[1]).slice(0, 12);
+  const worst = [...misses.entries()].sort((a, b) => b[1] - a[1]).slice(0, process.env.QL_FIDELITY_MISSES === "all" ? 1000 : 25);
   if (worst.length) console.log('most frequent differences:');
   for (const [key, n] of worst) console.log(`  ${String(n).padStart(6)}  ${key}`);
 });

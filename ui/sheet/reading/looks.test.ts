@@ -7,7 +7,7 @@ import { UNSLICED } from '../workSlicer';
 import { keyOf } from './sheetLook';
 
 const SHOWN: Record<string, string> = {
-  A1: '季度报表', A2: '2/29/24', B2: '12.34%', C2: '¥1,234,567.89', E2: 'TRUE', A3: '2024-01-01', B3: '1,234,567', C3: '#DIV/0!', E3: '文本', C6: '300',
+  A1: '季度报表', A2: '2/29/2024', B2: '12.34%', C2: '¥1,234,567.89', E2: 'TRUE', A3: '2024-01-01', B3: '1,234,567', C3: '#DIV/0!', E3: '文本', C6: '300',
 };
 
 function at(ref: string) {

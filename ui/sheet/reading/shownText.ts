@@ -43,3 +43,12 @@ export function generalNumber(value: number): string {
   }
   return String(Number(value.toPrecision(15)));
 }
+
+/**
+ * The code of a built-in number format. Id 14 is the system's short date, which the codec's
+ * table spells with a two-digit year; spreadsheet programs show the year in full there.
+ */
+export function builtinFormat(id: number): string | undefined {
+  if (id === 14) return 'm/d/yyyy';
+  return (SSF.get_table() as Record<number, string | undefined>)[id];
+}

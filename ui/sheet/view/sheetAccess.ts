@@ -2,6 +2,8 @@ import type { CellValue, SheetData } from '../cellValue';
 import type { CellRange } from '../cellRange';
 import { keyOf, MAX_COLUMNS, MAX_ROWS, plainLook, type CellLook, type SheetLook, type WorkbookLook } from '../reading/sheetLook';
 import { generalNumber, shownText } from '../reading/shownText';
+import { CalcError, type Scalar } from '../formula/values';
+import { WorkbookCalc, type CalcSheet } from '../formula/workbookCalc';
 
 /** Edited cells of one sheet: position key → the value typed. */
 export type SheetEdits = ReadonlyMap<number, CellValue>;
@@ -10,8 +12,14 @@ export type SheetEdits = ReadonlyMap<number, CellValue>;
 const MORE_ROWS = 100;
 const MORE_COLUMNS = 10;
 
+/** Where a sheet's formulas are computed: the workbook's calculation and the sheet's place in it. */
+export interface SheetCalc {
+  calc: WorkbookCalc;
+  index: number;
+}
+
 /** One sheet as the grid reads it: values with the edits over them, looks, formulas, shown texts, in sheet positions. */
-export class SheetAccess {
+export class SheetAccess implements CalcSheet {
   readonly look: SheetLook;
   readonly rowCount: number;
   readonly colCount: number;
@@ -22,6 +30,7 @@ export class SheetAccess {
     readonly sheet: SheetData,
     readonly book: WorkbookLook,
     readonly edits: SheetEdits,
+    private readonly calc?: SheetCalc,
   ) {
     this.look = sheet.look ?? plainLook();
     this.width = sheet.rows[0]?.length ?? 0;
@@ -49,8 +58,55 @@ export class SheetAccess {
     }
   }
 
-  /** The stored value (with any edit over it). */
+  get name(): string {
+    return this.sheet.name;
+  }
+
+  /** One past the last row and column holding a value or an edit. */
+  get extent(): { rows: number; cols: number } {
+    const { origin } = this.look;
+    let rows = origin.r + this.sheet.rows.length;
+    let cols = origin.c + this.width;
+    for (const key of this.edits.keys()) {
+      rows = Math.max(rows, Math.floor(key / MAX_COLUMNS) + 1);
+      cols = Math.max(cols, (key % MAX_COLUMNS) + 1);
+    }
+    return { rows, cols };
+  }
+
+  /** The value as shown: a formula's computed result where there is one, else the stored value. */
   valueAt(r: number, c: number): CellValue {
+    const result = this.resultAt(r, c);
+    if (result === undefined) return this.storedValueAt(r, c);
+    return result instanceof CalcError ? null : result;
+  }
+
+  private resultAt(r: number, c: number): Scalar | undefined {
+    if (!this.calc || this.formulaAt(r, c) === undefined) return undefined;
+    return this.calc.calc.resultAt(this.calc.index, r, c);
+  }
+
+  storedAt(r: number, c: number): Scalar {
+    const error = this.storedErrorAt(r, c);
+    if (error !== undefined) return new CalcError(error);
+    // Rows hold the empty text where no cell stands: formulas read that as blank.
+    const v = this.storedValueAt(r, c);
+    return v === '' ? null : v;
+  }
+
+  formulaSourceAt(r: number, c: number): { text: string; cached: boolean } | undefined {
+    const text = this.formulaAt(r, c);
+    if (text === undefined) return undefined;
+    const v = this.storedValueAt(r, c);
+    return { text, cached: (v !== null && v !== '') || this.storedErrorAt(r, c) !== undefined };
+  }
+
+  editedAt(r: number, c: number): boolean {
+    return this.edits.has(keyOf(r, c));
+  }
+
+  /** The stored value (with any edit over it). */
+  storedValueAt(r: number, c: number): CellValue {
     const key = keyOf(r, c);
     const edited = this.edits.get(key);
     if (edited !== undefined || this.edits.has(key)) return edited ?? null;
@@ -76,6 +132,12 @@ export class SheetAccess {
   }
 
   errorAt(r: number, c: number): string | undefined {
+    const result = this.resultAt(r, c);
+    if (result !== undefined) return result instanceof CalcError ? result.code : undefined;
+    return this.storedErrorAt(r, c);
+  }
+
+  private storedErrorAt(r: number, c: number): string | undefined {
     const key = keyOf(r, c);
     return this.edits.has(key) ? undefined : this.look.errors.get(key);
   }
@@ -115,4 +177,12 @@ export class SheetAccess {
   mergesIn(r0: number, r1: number, c0: number, c1: number): CellRange[] {
     return this.look.layout.merges.filter((m) => m.s.r <= r1 && m.e.r >= r0 && m.s.c <= c1 && m.e.c >= c0 && (m.e.r > m.s.r || m.e.c > m.s.c));
   }
+}
+
+/** Every sheet of a workbook with its edits, formulas computed across the sheets. */
+export function workbookAccesses(sheets: readonly SheetData[], book: WorkbookLook, edits: readonly SheetEdits[]): SheetAccess[] {
+  const accesses: SheetAccess[] = [];
+  const calc = new WorkbookCalc(accesses, edits.some((e) => e.size > 0));
+  sheets.forEach((sheet, index) => accesses.push(new SheetAccess(sheet, book, edits[index] ?? new Map(), { calc, index })));
+  return accesses;
 }

@@ -6,6 +6,8 @@ import type { ZipPackage } from './zipPackage';
 export interface SheetPart {
   name: string;
   path: string;
+  /** Parts holding the sheet's notes (plain and threaded), which the codec turns into cells. */
+  notes: string[];
 }
 
 export interface PackageLayout {
@@ -63,7 +65,7 @@ interface Relationship {
 /**
  * Which parts hold the sheets, in workbook order, found as the codec finds them: the workbook
  * named by the content types, its relationships, each sheet's target under "xl/". Packages of
- * other kinds, binary workbooks, sheets other than worksheets, sheets with notes, and every
+ * other kinds, binary workbooks, sheets other than worksheets, and every
  * lookup that would send the codec down a fallback path are unusual.
  */
 export async function packageLayout(pkg: ZipPackage): Promise<PackageLayout> {
@@ -96,12 +98,15 @@ export async function packageLayout(pkg: ZipPackage): Promise<PackageLayout> {
     const path = `xl/${rel.target.replace(/[/]?xl\//, '')}`;
     if (!pkg.has(path)) unusual('a sheet part outside the usual place');
     const sheetRels = path.replace(/^(.*)(\/)([^/]*)$/, '$1/_rels/$3.rels');
+    const notes: string[] = [];
     if (pkg.has(sheetRels)) {
       for (const r of relationships(await smallPart(pkg, sheetRels)).values()) {
-        if (r.type && NOTE_RELATIONSHIPS.includes(r.type)) unusual('a sheet with notes');
+        if (!r.type || !NOTE_RELATIONSHIPS.includes(r.type)) continue;
+        const target = resolvePart(path, r.target);
+        if (pkg.has(target)) notes.push(target);
       }
     }
-    parts.push({ name: sheet.name, path });
+    parts.push({ name: sheet.name, path, notes });
   }
 
   const strings = declared.strings[0];
@@ -120,6 +125,17 @@ async function smallPart(pkg: ZipPackage, path: string): Promise<string> {
   const bytes = await pkg.unpack(path);
   assertNotUtf16(bytes);
   return latin1(bytes);
+}
+
+/** A relationship's target, relative to the part that names it, as a package path. */
+function resolvePart(from: string, target: string): string {
+  if (target.startsWith('/')) return target.slice(1);
+  const out = from.split('/').slice(0, -1);
+  for (const step of target.split('/')) {
+    if (step === '..') out.pop();
+    else if (step !== '.' && step !== '') out.push(step);
+  }
+  return out.join('/');
 }
 
 function stripFrontSlash(path: string): string {

@@ -1,3 +1,4 @@
+import { decodeCell, type CellAddress } from '../cellRange';
 import { sharedStringsHold, type SharedTexts, type SheetsRead, type WorkbookCells } from '../workbookCells';
 import { packageLayout } from './packageLayout';
 import { itemStretches, readItems, readSharedStrings, type ItemsRead } from './sharedStrings';
@@ -48,12 +49,26 @@ export async function readSheetParts(bytes: Uint8Array): Promise<SheetsRead> {
   const layout = await packageLayout(pkg);
   const texts = new TextTableBuilder();
   const sheets = [];
-  for (const part of layout.sheets) sheets.push(readSheetCells(part.name, await pkg.unpack(part.path), { texts }));
   const decoder = new TextDecoder();
+  for (const part of layout.sheets) {
+    const notes: CellAddress[] = [];
+    for (const path of part.notes) notes.push(...notePositions(decoder.decode(await pkg.unpack(path))));
+    sheets.push(readSheetCells(part.name, await pkg.unpack(part.path), { texts, notes }));
+  }
   const styles = layout.styles ? decoder.decode(await pkg.unpack(layout.styles)) : undefined;
   const theme = pkg.has('xl/theme/theme1.xml') ? decoder.decode(await pkg.unpack('xl/theme/theme1.xml')) : undefined;
   const workbookPr = /<(?:\w+:)?workbookPr\b[^>]*>/.exec(decoder.decode(await pkg.unpack(layout.workbook)))?.[0] ?? '';
   return { sheets, texts: texts.finish(), styles, theme, date1904: /date1904="(1|true)"/.test(workbookPr) };
+}
+
+/** Where a notes part puts its notes (plain and threaded notes both name their cell in `ref`). */
+function notePositions(xml: string): CellAddress[] {
+  const out: CellAddress[] = [];
+  for (const match of xml.matchAll(/<(?:\w+:)?(?:comment|threadedComment)\b[^>]*?\sref="([A-Za-z]+[0-9]+)"/g)) {
+    const at = decodeCell(match[1]!.toUpperCase());
+    if (at.r >= 0 && at.c >= 0) out.push(at);
+  }
+  return out;
 }
 
 /** The two reads together; unusual when a cell names a shared string the table does not give as the codec would. */

@@ -1,4 +1,4 @@
-import { decodeDeclaredRange, encodeRange, joinRanges, type CellRange } from '../cellRange';
+import { decodeDeclaredRange, encodeRange, joinRanges, type CellAddress, type CellRange } from '../cellRange';
 import { CELL_BLANK, CELL_FALSE, CELL_NULL, CELL_NUMBER, CELL_SHARED, CELL_TEXT, CELL_TRUE, type FormulaCells, type SheetCells, type StyledBlanks } from '../workbookCells';
 import { latin1, mayNeedUnescape, parseXmlTag, unescapeXml } from './codecText';
 import { stringItemText } from './stringItem';
@@ -12,6 +12,8 @@ import { attributesOfTag, unescapeEntities } from '../reading/xmlBits';
 /** Texts of inline strings and formula results, shared by the sheets of one workbook. */
 export interface SheetContext {
   texts: TextTableBuilder;
+  /** Positions of the sheet's notes. */
+  notes?: readonly CellAddress[];
 }
 
 const MAX_ROW = 1_048_576;
@@ -62,9 +64,14 @@ export function readSheetCells(name: string, xml: Uint8Array, context: SheetCont
   if (data) tailStart = new SheetScanner(xml, context, cells, guess).scan(data.contentStart);
   if (!ref && guess.e.c >= guess.s.c && guess.e.r >= guess.s.r) ref = encodeRange(guess);
   const tail = latin1(xml, tailStart);
-  // Drawings of notes change cells in the codec's reading; such sheets are left to it.
-  if (/legacyDrawing r:id="/.test(tail)) unusual('a sheet with notes');
   addHyperlinkPlaceholders(tail, cells);
+  // A note on a position without a cell gets an empty cell there, which widens the used range.
+  for (const at of context.notes ?? []) {
+    cells.hold({ s: at, e: at });
+    if (!ref) ref = encodeRange({ s: at, e: at });
+    const range = decodeDeclaredRange(ref);
+    if (at.r < range.s.r || at.r > range.e.r || at.c < range.s.c || at.c > range.e.c) ref = encodeRange(joinRanges(range, { s: at, e: at }));
+  }
   const layout = readSheetLayout(latin1(xml, 0, data ? data.open : 0), tail, cells.marks);
   return { ...cells.finish(name, ref), layout };
 }

@@ -1,0 +1,135 @@
+import { describe, expect, it } from 'vitest';
+import { decodeCell } from '../cellRange';
+import type { CellValue, SheetData } from '../cellValue';
+import { keyOf, plainLook } from '../reading/sheetLook';
+import { workbookAccesses, type SheetAccess } from '../view/sheetAccess';
+
+/** Sheets from address → value or "=formula" (no stored result, as libraries that do not calculate write them). */
+function book(sheets: Record<string, Record<string, CellValue>>, edits: Record<string, Record<string, CellValue>> = {}): SheetAccess[] {
+  const data: SheetData[] = Object.entries(sheets).map(([name, cells]) => {
+    const look = plainLook();
+    let rows = 1;
+    let cols = 1;
+    const at = Object.entries(cells).map(([a, v]) => {
+      const p = decodeCell(a);
+      rows = Math.max(rows, p.r + 1);
+      cols = Math.max(cols, p.c + 1);
+      return [p, v] as const;
+    });
+    const grid: CellValue[][] = Array.from({ length: rows }, () => Array<CellValue>(cols).fill(''));
+    for (const [p, v] of at) {
+      if (typeof v === 'string' && v.startsWith('=')) look.formulas.set(keyOf(p.r, p.c), v.slice(1));
+      else grid[p.r]![p.c] = v;
+    }
+    return { name, rows: grid, look };
+  });
+  const sheetEdits = Object.keys(sheets).map((name) => {
+    const map = new Map<number, CellValue>();
+    for (const [a, v] of Object.entries(edits[name] ?? {})) {
+      const p = decodeCell(a);
+      map.set(keyOf(p.r, p.c), v);
+    }
+    return map;
+  });
+  return workbookAccesses(data, { date1904: false, looks: [{}] }, sheetEdits);
+}
+
+const shown = (access: SheetAccess, address: string) => {
+  const p = decodeCell(address);
+  return access.shownAt(p.r, p.c);
+};
+
+describe('formulas without a stored result are computed', () => {
+  const data = { A1: 2, A2: 3, A3: 5, B1: '甲', B2: '乙', B3: '甲', C1: true, C2: '', D1: 'x' };
+  it.each([
+    ['A1*A2+A3', '11'],
+    ['-2^2', '4'],
+    ['2^3^2', '64'],
+    ['10%*A1', '0.2'],
+    ['(A1+A2)*A3', '25'],
+    ['SUM(A1:A3)', '10'],
+    ['SUM(A:A)', '10'],
+    ['SUM(A1:A3,10,C1,TRUE)', '21'],
+    ['AVERAGE(A1:A3)', '3.33333333333333'],
+    ['MIN(A1:A3)&"-"&MAX(A1:A3)', '2-5'],
+    ['COUNT(A1:D3)', '3'],
+    ['COUNTA(A1:D3)', '8'],
+    ['C2+1', '1'],
+    ['COUNTIF(B1:B3,"甲")', '2'],
+    ['COUNTIF(A1:A3,">2")', '2'],
+    ['SUMIF(B1:B3,"甲",A1:A3)', '7'],
+    ['SUMIFS(A1:A3,B1:B3,"甲",A1:A3,"<5")', '2'],
+    ['IF(A1>1,"大","小")', '大'],
+    ['IF(A1>5,1)', 'FALSE'],
+    ['IFERROR(1/0,"无")', '无'],
+    ['AND(A1>1,C1)', 'TRUE'],
+    ['ROUND(2.345,2)', '2.35'],
+    ['ROUND(-2.5,0)', '-3'],
+    ['INT(-2.5)', '-3'],
+    ['MOD(-7,3)', '2'],
+    ['LEN("你好")&LEFT("abc",2)&MID("abcdef",2,3)', '2abbcd'],
+    ['UPPER(D1)&TRIM("  a   b ")', 'Xa b'],
+    ['TEXT(0.256,"0.0%")', '25.6%'],
+    ['VLOOKUP("乙",B1:C3,1,FALSE)', '乙'],
+    ['INDEX(A1:A3,MATCH(5,A1:A3,0))', '5'],
+    ['DATE(2024,2,29)', '45351'],
+    ['YEAR(45351)&"/"&MONTH(45351)&"/"&DAY(45351)', '2024/2/29'],
+    ['SUMPRODUCT(A1:A3,A1:A3)', '38'],
+    ['"a"="A"', 'TRUE'],
+    ['A9=0', 'TRUE'],
+    ['C2=""', 'TRUE'],
+    ['1/0', '#DIV/0!'],
+    ['"x"+1', '#VALUE!'],
+    ['NOSUCH(1)', ''],
+    ['SQRT(-1)', '#NUM!'],
+    ['VLOOKUP("丙",B1:C3,1,FALSE)', '#N/A'],
+    ['SUM(A1:A3,1/0)', '#DIV/0!'],
+    ['_xlfn.CONCAT(B1:B2)', '甲乙'],
+  ])('=%s → %s', (formula, expected) => {
+    const [sheet] = book({ S: { ...data, F1: `=${formula}` } });
+    expect(shown(sheet!, 'F1')).toBe(expected);
+  });
+
+  it('follows references across sheets and through other formulas', () => {
+    const [, sheet] = book({ 数据: { A1: 4, A2: '=A1*2' }, '汇 总': { A1: "='数据'!A2+1", A2: "=SUM(数据!A:A)", A3: '=缺少!A1' } });
+    expect([shown(sheet!, 'A1'), shown(sheet!, 'A2'), shown(sheet!, 'A3')]).toEqual(['9', '12', '#REF!']);
+  });
+
+  it('gives #REF! for a circular reference instead of hanging', () => {
+    const [sheet] = book({ S: { A1: '=B1+1', B1: '=A1+1', C1: '=C1', D1: 5 } });
+    expect([shown(sheet!, 'A1'), shown(sheet!, 'B1'), shown(sheet!, 'C1')]).toEqual(['#REF!', '#REF!', '#REF!']);
+    expect(shown(sheet!, 'D1')).toBe('5');
+  });
+
+  it('computes a running total thousands of cells long without running out of stack', () => {
+    const cells: Record<string, CellValue> = { A1: 1 };
+    for (let r = 2; r <= 20_000; r++) cells[`A${r}`] = `=A${r - 1}+1`;
+    const [sheet] = book({ S: cells });
+    expect(shown(sheet!, 'A20000')).toBe('20000');
+  });
+
+  it('stops a workbook whose formulas would take unbounded work, showing them empty', () => {
+    // Each cell sums the whole column above: 4,000 cells of ever-longer sums.
+    const cells: Record<string, CellValue> = {};
+    for (let r = 1; r <= 4_000; r++) for (let c = 0; c < 3; c++) cells[`${'ABC'[c]}${r}`] = `=SUM(A1:C${r - 1 || 1})+SUM(A:C)`;
+    const [sheet] = book({ S: cells });
+    const started = performance.now();
+    const text = shown(sheet!, 'C4000');
+    expect(['', '#REF!']).toContain(text);
+    expect(performance.now() - started).toBeLessThan(60_000);
+  });
+});
+
+describe('formulas with a stored result', () => {
+  it('keep the file result until an edited cell feeds them', () => {
+    const data: SheetData = { name: 'S', rows: [[1, 2, 99, 7]], look: plainLook() };
+    data.look!.formulas.set(keyOf(0, 2), 'A1+B1');
+    data.look!.formulas.set(keyOf(0, 3), 'NOSUCH()');
+    const look = { date1904: false, looks: [{}] };
+    const [untouched] = workbookAccesses([data], look, [new Map()]);
+    expect(untouched!.shownAt(0, 2)).toBe('99');
+    const [edited] = workbookAccesses([data], look, [new Map([[keyOf(0, 0), 10]])]);
+    expect(edited!.shownAt(0, 2)).toBe('12');
+    expect(edited!.shownAt(0, 3)).toBe('7');
+  });
+});
