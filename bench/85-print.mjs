@@ -26,7 +26,9 @@ async function benchBundle() {
     `import JSZip from 'jszip';
 import { mountPrintTree } from ${ui('frame/print/printRoot.ts')};
 import { buildSlidePrint } from ${ui('slides/print/slidePrint.tsx')};
-import { buildSheetPrint } from ${ui('sheet/print/sheetPrint.ts')};
+import { printSheet } from ${ui('sheet/print/printSheetView.ts')};
+import { workbookAccesses } from ${ui('sheet/view/sheetAccess.ts')};
+import { plainLook } from ${ui('sheet/reading/sheetLook.ts')};
 import { readPresentation } from ${ui('slides/readPresentation.ts')};
 // The print views yield with setTimeout between steps: a step runs from its timer's callback to
 // the next setTimeout it asks for, and the longest step is the longest the page is blocked.
@@ -55,10 +57,15 @@ window.qlPrintDeck = async (url) => {
   const { slides } = await readPresentation(await JSZip.loadAsync(await (await fetch(url)).arrayBuffer()));
   return timed((p, s) => buildSlidePrint(slides, p, s));
 };
+// Through the sheet view's own print path: shown texts of a sheet of values, its frozen header row repeated.
 window.qlPrintSheet = (rows) => {
   const cols = 8;
-  const texts = Array.from({ length: rows }, (_, r) => Array.from({ length: cols }, (_, c) => (r === 0 ? '列' + c : c === 0 ? '第' + r + '行' : String((r * 37 + c * 11) % 100000))));
-  return timed((p, s) => buildSheetPrint(texts, { columnWidths: Array(cols).fill(90), rowHeights: Array(rows).fill(20), headerRows: 1, settings: { orientation: 'portrait', fitToWidth: false } }, p, s));
+  const values = Array.from({ length: rows }, (_, r) => Array.from({ length: cols }, (_, c) => (r === 0 ? '列' + c : c === 0 ? '第' + r + '行' : (r * 37 + c * 11) % 100000)));
+  const look = plainLook();
+  look.layout.defaultWidth = 90;
+  look.layout.frozen = { r: 1, c: 0 };
+  const [access] = workbookAccesses([{ name: 'S', rows: values, look }], { date1904: false, looks: [{}] }, [new Map()]);
+  return timed((p, s) => printSheet(access, new Uint8Array(0), 0, undefined, p, s));
 };
 `,
   );

@@ -79,3 +79,45 @@ test('a deck prints one landscape page per slide at the deck’s size, with none
   await expect(page.locator('#ql-print-root')).toHaveCount(0);
   expect(await page.title()).toBe('');
 });
+
+test('a sheet prints its used range in pages at the file’s paper, the frozen header row on each, with none of the frame', async ({ page }) => {
+  test.setTimeout(300_000);
+  const harness = await bundle(path.resolve(import.meta.dirname, 'print/sheetHarness.tsx'), 'QlSheetPrint');
+  // 100 rows under a frozen header, landscape A4; the total is a formula the file holds no result for.
+  const rows = [`<row r="1"><c r="A1" t="inlineStr"><is><t>名称</t></is></c><c r="B1" t="inlineStr"><is><t>金额</t></is></c></row>`];
+  for (let r = 2; r <= 100; r++) rows.push(`<row r="${r}"><c r="A${r}" t="inlineStr"><is><t>第${r - 1}项</t></is></c><c r="B${r}"><v>${r - 1}</v></c></row>`);
+  rows.push('<row r="101"><c r="A101" t="inlineStr"><is><t>合计</t></is></c><c r="B101"><f>SUM(B2:B100)</f><v></v></c></row>');
+  const sheetXml =
+    '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">' +
+    '<dimension ref="A1:B101"/><sheetViews><sheetView workbookViewId="0"><pane ySplit="1" topLeftCell="A2" activePane="bottomLeft" state="frozen"/></sheetView></sheetViews>' +
+    `<sheetData>${rows.join('')}</sheetData><pageSetup orientation="landscape" paperSize="9"/></worksheet>`;
+  const { xlsxPackage } = await import('../sheet/testWorkbooks');
+  const workbook = await xlsxPackage({ sheets: [{ name: '清单', xml: sheetXml }] });
+
+  await page.setContent('<!doctype html><html lang="zh-CN"><meta charset="utf-8"><body><div id="root"></div></body></html>');
+  await page.addScriptTag({ content: harness });
+  await page.evaluate(() => {
+    window.print = () => {
+      window.dispatchEvent(new Event('beforeprint'));
+      (window as unknown as { qlPrinting: boolean }).qlPrinting = true;
+    };
+  });
+  type Harness = { QlSheetPrint: typeof import('./print/sheetHarness') };
+  await page.evaluate((bytes) => (window as unknown as Harness).QlSheetPrint.start(bytes, '清单.xlsx'), [...workbook]);
+  await page.evaluate(() => (window as unknown as Harness).QlSheetPrint.requestPrint());
+  await page.waitForFunction(() => (window as unknown as { qlPrinting?: boolean }).qlPrinting === true);
+  await expect(page.locator('#ql-print-root [data-print-page]')).toHaveAttribute('data-print-page', '297mm 210mm');
+  const facts = await pdfFacts(await page.pdf({ preferCSSPageSize: true, printBackground: true }));
+
+  // 101 rows of 20 px: 31 on the first landscape page, then 30 under the repeated header.
+  expect(facts.pages).toBe(4);
+  const [w, h] = facts.size.split(' x ').map(Number);
+  expect(Math.abs(w - 841.89)).toBeLessThan(1.5);
+  expect(Math.abs(h - 595.28)).toBeLessThan(1.5);
+  const pages = facts.text.split('\f').slice(0, 4);
+  for (const text of pages) expect(text).toContain('名称');
+  expect(pages[0]).toContain('第30项');
+  expect(pages[3]).toContain('合计');
+  expect(pages[3]).toContain('4950');
+  for (const frameText of ['打开', '最近打开', '侧栏标签', '清单.xlsx', '屏幕上的表格视图', '正在准备打印']) expect(facts.text).not.toContain(frameText);
+});

@@ -129,10 +129,23 @@ export function SheetView({ file, active = true, onHandle }: ViewerProps) {
     }
   }, [reveal, current]);
 
+  const currentRef = useRef(current);
+  currentRef.current = current;
+  const print = useMemo(() => {
+    if (!book) return undefined;
+    return async (progress: (done: number, total: number) => void, signal: AbortSignal): Promise<HTMLElement> => {
+      const { printSheet } = await import('./print/printSheetView');
+      const sheet = currentRef.current;
+      const access = accessesRef.current[sheet];
+      if (!access) throw new Error('工作表没有可打印的内容');
+      return printSheet(access, new Uint8Array(file.buffer), sheet, workspace.current?.selected(), progress, signal);
+    };
+  }, [book, file]);
+
   const dirty = generation !== savedGeneration;
   // The frame's reporter returns a value; an effect must not hand that to React as its cleanup.
   const report = useCallback((handle: ViewerHandle) => void onHandle?.(handle), [onHandle]);
-  useViewerHandle(report, { dirty, save: failure ? undefined : save, find: failure ? undefined : find });
+  useViewerHandle(report, { dirty, save: failure ? undefined : save, find: failure ? undefined : find, print: failure ? undefined : print });
 
   const xls = !/\.xlsx$/i.test(file.name) && book !== undefined;
   return (

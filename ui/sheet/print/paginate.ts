@@ -15,8 +15,18 @@ export interface CellArea {
   readonly c1: number;
 }
 
+/** A sheet of paper in millimetres, upright. */
+export interface PaperSize {
+  readonly width: number;
+  readonly height: number;
+}
+
+export const A4_PAPER: PaperSize = { width: 210, height: 297 };
+
 export interface SheetPrintSettings {
   readonly orientation: Orientation;
+  /** The file's paper; absent: A4. */
+  readonly paper?: PaperSize;
   /** All columns of the area on one page across, scaled down as needed (never up). */
   readonly fitToWidth: boolean;
   /** The file's print area; absent: every row and column given. */
@@ -42,16 +52,23 @@ export interface PrintedPage {
   readonly scale: number;
 }
 
-/** A4 in CSS pixels (96 per inch). */
-const A4 = { width: (210 / 25.4) * 96, height: (297 / 25.4) * 96 };
 /** The usual spreadsheet margins: 0.7 in left and right, 0.75 in top and bottom. */
 export const MARGINS = { x: 0.7 * 96, y: 0.75 * 96 };
 /** Rows are measured, not drawn: a little room for borders and rounding keeps a page from spilling. */
 const SLACK = 0.98;
 
-export function printableSize(orientation: Orientation): { width: number; height: number } {
-  const paper = orientation === 'portrait' ? A4 : { width: A4.height, height: A4.width };
-  return { width: paper.width - 2 * MARGINS.x, height: paper.height - 2 * MARGINS.y };
+/** The paper as it lies for the orientation, in millimetres. */
+export function orientedPaper(orientation: Orientation, paper: PaperSize = A4_PAPER): PaperSize {
+  const short = Math.min(paper.width, paper.height);
+  const long = Math.max(paper.width, paper.height);
+  return orientation === 'portrait' ? { width: short, height: long } : { width: long, height: short };
+}
+
+/** The room inside the margins, in CSS pixels (96 per inch). */
+export function printableSize(orientation: Orientation, paper?: PaperSize): { width: number; height: number } {
+  const mm = orientedPaper(orientation, paper);
+  const px = (v: number) => (v / 25.4) * 96;
+  return { width: px(mm.width) - 2 * MARGINS.x, height: px(mm.height) - 2 * MARGINS.y };
 }
 
 function range(from: number, to: number): number[] {
@@ -131,7 +148,7 @@ function rowBands(
 export function paginateSheet(input: SheetPrintInput): PrintedPage[] {
   const area = printedArea(input);
   if (!area) return [];
-  const paper = printableSize(input.settings.orientation);
+  const paper = printableSize(input.settings.orientation, input.settings.paper);
   const widths = input.columnWidths;
   const header = range(0, Math.min(input.headerRows, input.rowHeights.length) - 1);
 

@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { parseArea, sheetPrintSetup } from './printSettings';
 
+const A4 = { width: 210, height: 297 };
 const NS = 'http://schemas.openxmlformats.org/spreadsheetml/2006/main';
 const xml = (text: string) => new DOMParser().parseFromString(text, 'application/xml');
 const sheet = (inner: string) => xml(`<worksheet xmlns="${NS}">${inner}</worksheet>`);
@@ -8,23 +9,23 @@ const workbook = (names: string) => xml(`<workbook xmlns="${NS}"><definedNames>$
 
 describe('sheetPrintSetup', () => {
   it.each<[string, Document, Document | undefined, number, ReturnType<typeof sheetPrintSetup>]>([
-    ['nothing set: portrait, no scaling, no header', sheet('<sheetData/>'), undefined, 0, { settings: { orientation: 'portrait', fitToWidth: false }, headerRows: 0 }],
+    ['nothing set: portrait, no scaling, no header', sheet('<sheetData/>'), undefined, 0, { settings: { orientation: 'portrait', fitToWidth: false, paper: A4 }, headerRows: 0 }],
     [
       'landscape, fit to one page wide, frozen top two rows',
       sheet(
         '<sheetPr><pageSetUpPr fitToPage="1"/></sheetPr><sheetViews><sheetView><pane ySplit="2" topLeftCell="A3" state="frozen"/></sheetView></sheetViews>' +
-          '<sheetData/><pageSetup orientation="landscape" fitToWidth="1" fitToHeight="0"/>',
+          '<sheetData/><pageSetup orientation="landscape" paperSize="1" fitToWidth="1" fitToHeight="0"/>',
       ),
       undefined,
       0,
-      { settings: { orientation: 'landscape', fitToWidth: true }, headerRows: 2 },
+      { settings: { orientation: 'landscape', fitToWidth: true, paper: { width: 215.9, height: 279.4 } }, headerRows: 2 },
     ],
     [
       'fit to page with as many pages across as needed is no fit to width; a split that is not frozen repeats nothing',
       sheet('<sheetPr><pageSetUpPr fitToPage="true"/></sheetPr><sheetViews><sheetView><pane ySplit="600" state="split"/></sheetView></sheetViews><pageSetup fitToWidth="0"/>'),
       undefined,
       0,
-      { settings: { orientation: 'portrait', fitToWidth: false }, headerRows: 0 },
+      { settings: { orientation: 'portrait', fitToWidth: false, paper: A4 }, headerRows: 0 },
     ],
     [
       'the print area and print titles of this sheet, not of another',
@@ -35,7 +36,7 @@ describe('sheetPrintSetup', () => {
           `<definedName name="_xlnm.Print_Titles" localSheetId="1">'季度 数据'!$1:$3</definedName>`,
       ),
       1,
-      { settings: { orientation: 'portrait', fitToWidth: false, printArea: { r0: 2, c0: 1, r1: 39, c1: 3 } }, headerRows: 3 },
+      { settings: { orientation: 'portrait', fitToWidth: false, paper: A4, printArea: { r0: 2, c0: 1, r1: 39, c1: 3 } }, headerRows: 3 },
     ],
   ])('%s', (_, sheetDoc, workbookDoc, index, expected) => {
     expect(sheetPrintSetup(sheetDoc, workbookDoc, index)).toEqual(expected);

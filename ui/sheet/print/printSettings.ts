@@ -1,4 +1,4 @@
-import type { CellArea, SheetPrintSettings } from './paginate';
+import type { CellArea, PaperSize, SheetPrintSettings } from './paginate';
 
 /**
  * A worksheet's own print settings, read from its part and the workbook part of an .xlsx package:
@@ -55,6 +55,40 @@ function definedName(workbook: Document | undefined, name: string, sheetIndex: n
   return null;
 }
 
+const INCH = 25.4;
+/** Paper by the format's numbers (the common ones), upright, in millimetres. */
+const PAPERS: Record<number, PaperSize> = {
+  1: { width: 8.5 * INCH, height: 11 * INCH },
+  2: { width: 8.5 * INCH, height: 11 * INCH },
+  3: { width: 11 * INCH, height: 17 * INCH },
+  4: { width: 11 * INCH, height: 17 * INCH },
+  5: { width: 8.5 * INCH, height: 14 * INCH },
+  6: { width: 5.5 * INCH, height: 8.5 * INCH },
+  7: { width: 7.25 * INCH, height: 10.5 * INCH },
+  8: { width: 297, height: 420 },
+  9: { width: 210, height: 297 },
+  10: { width: 210, height: 297 },
+  11: { width: 148, height: 210 },
+  12: { width: 250, height: 353 },
+  13: { width: 176, height: 250 },
+};
+
+function length(text: string | null | undefined): number | undefined {
+  const m = /^\s*([\d.]+)\s*(mm|cm|in)\s*$/.exec(text ?? '');
+  if (!m) return undefined;
+  const v = Number(m[1]) * (m[2] === 'mm' ? 1 : m[2] === 'cm' ? 10 : INCH);
+  return v > 10 && v < 5000 ? Math.round(v * 10) / 10 : undefined;
+}
+
+/** The paper of a page setup: its own width and height, else its paper number; absent: A4. */
+function paperOf(setup: Element | undefined): PaperSize | undefined {
+  const width = length(setup?.getAttribute('paperWidth'));
+  const height = length(setup?.getAttribute('paperHeight'));
+  if (width && height) return { width, height };
+  const known = PAPERS[Number(setup?.getAttribute('paperSize') ?? 9)];
+  return known ? { width: Math.round(known.width * 10) / 10, height: Math.round(known.height * 10) / 10 } : undefined;
+}
+
 export function sheetPrintSetup(sheet: Document, workbook: Document | undefined, sheetIndex: number): SheetPrintSetup {
   const setup = first(sheet, 'pageSetup');
   const fitToPage = isTrue(first(sheet, 'pageSetUpPr')?.getAttribute('fitToPage'));
@@ -69,6 +103,7 @@ export function sheetPrintSetup(sheet: Document, workbook: Document | undefined,
     settings: {
       orientation: setup?.getAttribute('orientation') === 'landscape' ? 'landscape' : 'portrait',
       fitToWidth,
+      paper: paperOf(setup),
       ...(printArea ? { printArea } : {}),
     },
     headerRows: (titlesText && titleRows(titlesText)) || frozen || 0,

@@ -8,7 +8,7 @@ const input = (rows: number, headerRows = 1): SheetPrintInput => ({
   headerRows,
   settings: { orientation: 'landscape', fitToWidth: false },
 });
-const texts = (rows: number) => Array.from({ length: rows }, (_, r) => (r === 0 ? ['名称', '说明', '金额'] : [`行${r}`, '', String(r * 10)]));
+const texts = (rows: number) => (r: number, c: number) => (r >= rows ? '' : (r === 0 ? ['名称', '说明', '金额'] : [`行${r}`, '', String(r * 10)])[c] ?? '');
 
 describe('buildSheetPrint', () => {
   it('builds one table per page with the header row on top of each, grid cells and progress', async () => {
@@ -20,7 +20,8 @@ describe('buildSheetPrint', () => {
     expect(pages.map((p) => p.querySelectorAll('tr').length)).toEqual([31, 31, 31, 10]);
     expect(pages[1].querySelectorAll('tr')[1].textContent).toBe('行31310');
     expect(pages[1].querySelectorAll('tr')[1].querySelectorAll('td')[2].className).toBe('n');
-    expect(tree.querySelector('style')!.textContent).toContain('@page { size: A4 landscape;');
+    expect(tree.querySelector('style')!.textContent).toContain('@page { size: 297mm 210mm;');
+    expect(tree.dataset.printPage).toBe('297mm 210mm');
     expect(progress[0]).toEqual([0, 4]);
     expect(progress.at(-1)).toEqual([4, 4]);
   });
@@ -29,6 +30,6 @@ describe('buildSheetPrint', () => {
     const controller = new AbortController();
     const built = buildSheetPrint(texts(20_000), input(20_000), () => controller.abort(), controller.signal);
     await expect(built).rejects.toThrow();
-    await expect(buildSheetPrint([], input(0), () => undefined, new AbortController().signal)).rejects.toThrow('工作表没有可打印的内容');
+    await expect(buildSheetPrint(texts(0), input(0), () => undefined, new AbortController().signal)).rejects.toThrow('工作表没有可打印的内容');
   });
 });

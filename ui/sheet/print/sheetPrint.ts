@@ -1,7 +1,7 @@
-import { MARGINS, paginateSheet, type PrintedPage, type SheetPrintInput } from './paginate';
+import { MARGINS, orientedPaper, paginateSheet, type PrintedPage, type SheetPrintInput } from './paginate';
 
-/** Shown cell texts by sheet row and column; missing rows and cells print empty. */
-export type ShownTexts = readonly (readonly string[] | undefined)[];
+/** The shown text of a cell by sheet row and column (asked only for the cells a page prints). */
+export type ShownTexts = (r: number, c: number) => string;
 
 /** Work per step before the page gets a turn, so building a long sheet never freezes it. */
 const STEP_MS = 12;
@@ -14,9 +14,15 @@ function aborted(signal: AbortSignal): never {
   throw signal.reason ?? new DOMException('打印已取消', 'AbortError');
 }
 
+/** The page as the frame tells the host: "<width>mm <height>mm". */
+export function printPageSize(input: SheetPrintInput): string {
+  const paper = orientedPaper(input.settings.orientation, input.settings.paper);
+  return `${paper.width}mm ${paper.height}mm`;
+}
+
 function pageStyle(input: SheetPrintInput): string {
   return (
-    `@page { size: A4 ${input.settings.orientation}; margin: ${MARGINS.y}px ${MARGINS.x}px; }` +
+    `@page { size: ${printPageSize(input)}; margin: ${MARGINS.y}px ${MARGINS.x}px; }` +
     '.ql-sheet-page { break-after: page; page-break-after: always; }' +
     '.ql-sheet-page:last-child { break-after: auto; page-break-after: auto; }' +
     '.ql-sheet-page table { table-layout: fixed; border-collapse: collapse; font: 10pt/1.2 var(--font-sans, sans-serif); }' +
@@ -28,10 +34,9 @@ function pageStyle(input: SheetPrintInput): string {
 function rowElement(doc: Document, texts: ShownTexts, r: number, columns: readonly number[], height: number): HTMLTableRowElement {
   const tr = doc.createElement('tr');
   tr.style.height = `${height}px`;
-  const row = texts[r];
   for (const c of columns) {
     const td = doc.createElement('td');
-    const text = row?.[c] ?? '';
+    const text = texts(r, c);
     if (text !== '') {
       td.textContent = text;
       if (NUMBER.test(text)) td.className = 'n';
@@ -41,7 +46,10 @@ function rowElement(doc: Document, texts: ShownTexts, r: number, columns: readon
   return tr;
 }
 
-function pageElement(doc: Document, texts: ShownTexts, input: SheetPrintInput, page: PrintedPage): HTMLElement {
+function pageElement(doc: Document, texts: ShownTexts, input: SheetPrintInput, whole: PrintedPage): HTMLElement {
+  // Hidden rows and columns (no height or width) print nothing.
+  const shown = (r: number) => input.rowHeights[r]! > 0;
+  const page = { ...whole, headerRows: whole.headerRows.filter(shown), rows: whole.rows.filter(shown), columns: whole.columns.filter((c) => input.columnWidths[c]! > 0) };
   const div = doc.createElement('div');
   div.className = 'ql-sheet-page';
   const table = doc.createElement('table');
@@ -78,6 +86,7 @@ export async function buildSheetPrint(
   if (pages.length === 0) throw new Error('工作表没有可打印的内容');
   const tree = doc.createElement('div');
   tree.dataset.printView = 'sheet';
+  tree.dataset.printPage = printPageSize(input);
   const style = doc.createElement('style');
   style.textContent = pageStyle(input);
   tree.appendChild(style);

@@ -1,5 +1,5 @@
 import { forwardRef, useCallback, useEffect, useImperativeHandle, useLayoutEffect, useMemo, useRef, useState } from 'react';
-import type { CellAddress } from '../cellRange';
+import type { CellAddress, CellRange } from '../cellRange';
 import { Axis } from './axis';
 import { toHtmlTable, toTsv, fromTsv } from './clipboard';
 import { CellBlock, ColumnHeads, columnName, MergedCells, RowHeads } from './gridCells';
@@ -17,6 +17,8 @@ export interface CellEntry {
 export interface WorkspaceHandle {
   /** Selects the cell and scrolls it into view. */
   reveal(cell: CellAddress): void;
+  /** The selected range. */
+  selected(): CellRange;
 }
 
 interface Props {
@@ -125,7 +127,8 @@ export const SheetWorkspace = forwardRef<WorkspaceHandle, Props>(function SheetW
       setSelection(single(cell));
       scrollIntoView(cell);
     },
-  }), [scrollIntoView]);
+    selected: () => rangeOf(selection),
+  }), [scrollIntoView, selection]);
 
   useEffect(() => {
     if (active) focusEditor();
