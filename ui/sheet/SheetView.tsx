@@ -6,7 +6,8 @@ import { useViewerHandle } from '../frame/useViewerHandle';
 import type { ViewerHandle, ViewerProps } from '../frame/viewerProps';
 import { VIEW_TOOLBAR_STYLE } from '../frame/viewStyles';
 import type { CellAddress } from './cellRange';
-import { valueFromText, type CellValue } from './cellValue';
+import { inputFromText } from './editing/cellInput';
+import { recordChange, redo, startHistory, undo, type EditHistory } from './editing/editHistory';
 import { loadWorkbook, type LoadedWorkbook } from './loadSheets';
 import { keyOf } from './reading/sheetLook';
 import { readCellsInWorkers } from './readInWorker';
@@ -19,8 +20,6 @@ import { pageSlicer } from './workSlicer';
 const VIEW_STYLE = { height: '100%', display: 'flex', flexDirection: 'column' } as const;
 const LOADING_STYLE = { fontSize: 12, color: 'var(--muted-fg)' } as const;
 
-type Edits = Map<number, CellValue>;
-
 /**
  * A workbook shown as the file shows it, one grid per sheet, edited like a spreadsheet. An .xlsx
  * is saved in place (only the edited cells change); an .xls is saved as an .xlsx beside it.
@@ -29,9 +28,10 @@ export function SheetView({ file, active = true, onHandle }: ViewerProps) {
   const [book, setBook] = useState<LoadedWorkbook>();
   const [failure, setFailure] = useState<unknown>();
   const [current, setCurrent] = useState(0);
-  const [edits, setEdits] = useState<readonly Edits[]>([]);
-  const [generation, setGeneration] = useState(0);
-  const [savedGeneration, setSavedGeneration] = useState(0);
+  const [history, setHistory] = useState<EditHistory>(() => startHistory(0));
+  const [savedVersion, setSavedVersion] = useState(0);
+  const edits = history.present.edits;
+  const generation = history.present.version;
   const [saving, setSaving] = useState(false);
   const [reveal, setReveal] = useState<{ sheet: number; cell: CellAddress }>();
   const workspace = useRef<WorkspaceHandle>(null);
@@ -43,7 +43,7 @@ export function SheetView({ file, active = true, onHandle }: ViewerProps) {
       (read) => {
         if (reading.signal.aborted) return;
         setBook(read);
-        setEdits(read.sheets.map(() => new Map()));
+        setHistory(startHistory(read.sheets.length));
       },
       (error: unknown) => {
         if (!reading.signal.aborted) setFailure(error ?? new Error('unknown'));
@@ -64,19 +64,27 @@ export function SheetView({ file, active = true, onHandle }: ViewerProps) {
       const next = new Map(edits[current]);
       let changed = false;
       for (const { r, c, text } of entries) {
-        const value: CellValue = text === '' ? null : valueFromText(text);
-        const before = access.valueAt(r, c);
-        const unchanged = (before === value || (before === '' && value === null)) && access.formulaAt(r, c) === undefined && access.errorAt(r, c) === undefined;
+        const input = inputFromText(text);
+        const before = access.storedValueAt(r, c);
+        const plain = input.formula === undefined && input.format === undefined;
+        const unchanged = plain && (before === input.value || (before === '' && input.value === null)) && access.formulaAt(r, c) === undefined && access.errorAt(r, c) === undefined;
         if (unchanged && !next.has(keyOf(r, c))) continue;
-        next.set(keyOf(r, c), value);
+        next.set(keyOf(r, c), input);
         changed = true;
       }
       if (!changed) return;
-      setEdits((prev) => prev.map((e, k) => (k === current ? next : e)));
-      setGeneration((g) => g + 1);
+      setHistory((h) => recordChange(h, current, next));
     },
     [access, edits, current],
   );
+
+  const step = useCallback((back: boolean) => {
+    setHistory((h) => {
+      const moved = back ? undo(h) : redo(h);
+      if (moved !== h) setCurrent((back ? h.present : moved.present).sheet);
+      return moved;
+    });
+  }, []);
 
   const accessesRef = useRef(accesses);
   accessesRef.current = accesses;
@@ -89,9 +97,8 @@ export function SheetView({ file, active = true, onHandle }: ViewerProps) {
       try {
         // The writers work in one step: the disabled button is painted first.
         const [{ saveWorkbook }] = await Promise.all([import('./writing/saveWorkbook'), pageSlicer().beforeLongStep()]);
-        const sheetEdits = accessesRef.current.map((a) => a.edits);
-        const ok = await saveWorkbook(file, book, sheetEdits);
-        if (ok) setSavedGeneration(taken);
+        const ok = await saveWorkbook(file, book, accessesRef.current);
+        if (ok) setSavedVersion(taken);
         return ok;
       } finally {
         setSaving(false);
@@ -142,7 +149,7 @@ export function SheetView({ file, active = true, onHandle }: ViewerProps) {
     };
   }, [book, file]);
 
-  const dirty = generation !== savedGeneration;
+  const dirty = generation !== savedVersion;
   // The frame's reporter returns a value; an effect must not hand that to React as its cleanup.
   const report = useCallback((handle: ViewerHandle) => void onHandle?.(handle), [onHandle]);
   useViewerHandle(report, { dirty, save: failure ? undefined : save, find: failure ? undefined : find, print: failure ? undefined : print });
@@ -162,7 +169,7 @@ export function SheetView({ file, active = true, onHandle }: ViewerProps) {
       {failure ? (
         <FailureNotice error={failure} />
       ) : access ? (
-        <SheetWorkspace key={current} ref={workspace} access={access} active={active} onEnter={enter} />
+        <SheetWorkspace key={current} ref={workspace} access={access} active={active} onEnter={enter} onUndo={() => step(true)} onRedo={() => step(false)} />
       ) : (
         <div className="sg-failure" />
       )}

@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { decodeCell } from '../cellRange';
 import type { CellValue, SheetData } from '../cellValue';
+import type { CellInput } from '../editing/cellInput';
 import { keyOf, plainLook } from '../reading/sheetLook';
 import { workbookAccesses, type SheetAccess } from '../view/sheetAccess';
 
@@ -24,10 +25,10 @@ function book(sheets: Record<string, Record<string, CellValue>>, edits: Record<s
     return { name, rows: grid, look };
   });
   const sheetEdits = Object.keys(sheets).map((name) => {
-    const map = new Map<number, CellValue>();
+    const map = new Map<number, CellInput>();
     for (const [a, v] of Object.entries(edits[name] ?? {})) {
       const p = decodeCell(a);
-      map.set(keyOf(p.r, p.c), v);
+      map.set(keyOf(p.r, p.c), typeof v === 'string' && v.startsWith('=') ? { value: null, formula: v.slice(1) } : { value: v });
     }
     return map;
   });
@@ -128,7 +129,7 @@ describe('formulas with a stored result', () => {
     const look = { date1904: false, looks: [{}] };
     const [untouched] = workbookAccesses([data], look, [new Map()]);
     expect(untouched!.shownAt(0, 2)).toBe('99');
-    const [edited] = workbookAccesses([data], look, [new Map([[keyOf(0, 0), 10]])]);
+    const [edited] = workbookAccesses([data], look, [new Map([[keyOf(0, 0), { value: 10 }]])]);
     expect(edited!.shownAt(0, 2)).toBe('12');
     expect(edited!.shownAt(0, 3)).toBe('7');
   });

@@ -27,6 +27,9 @@ interface Props {
   active: boolean;
   /** Typed texts to store (an edit, a paste, a clear with empty texts). */
   onEnter: (entries: CellEntry[]) => void;
+  /** Takes back the last change, or does it again. */
+  onUndo: () => void;
+  onRedo: () => void;
 }
 
 interface Editing {
@@ -42,7 +45,7 @@ const COLUMN_CHUNK = 4;
 const MAX_COPIED_CELLS = 2_000_000;
 
 /** The formula bar and the grid of one sheet: selection, keys, the one editor, copy and paste. */
-export const SheetWorkspace = forwardRef<WorkspaceHandle, Props>(function SheetWorkspace({ access, active, onEnter }, ref) {
+export const SheetWorkspace = forwardRef<WorkspaceHandle, Props>(function SheetWorkspace({ access, active, onEnter, onUndo, onRedo }, ref) {
   addGridStyles();
   const layout = access.look.layout;
   const rows = useMemo(() => new Axis(access.rowCount, layout.defaultHeight, layout.heights), [access.rowCount, layout]);
@@ -307,6 +310,17 @@ export const SheetWorkspace = forwardRef<WorkspaceHandle, Props>(function SheetW
       case 'Escape':
         setSelection(single(anchor));
         return;
+    }
+    if (ctrl && (key === 'z' || key === 'Z')) {
+      event.preventDefault();
+      if (event.shiftKey) onRedo();
+      else onUndo();
+      return;
+    }
+    if (ctrl && (key === 'y' || key === 'Y')) {
+      event.preventDefault();
+      onRedo();
+      return;
     }
     if (ctrl && (key === 'a' || key === 'A')) {
       event.preventDefault();

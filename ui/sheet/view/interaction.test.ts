@@ -57,7 +57,7 @@ describe('find', () => {
   it('finds shown texts without regard to case, sheet by sheet, and reports when done', async () => {
     const book = { date1904: false, looks: [{}, { format: '0.0%' }] };
     const first = new SheetAccess({ name: 'A', rows: [['Alpha', 0.5], ['beta', 'ALPHABET']], look: { ...plainLook(), styles: new Uint16Array([0, 1, 0, 0]) } }, book, new Map());
-    const second = new SheetAccess({ name: 'B', rows: [['50.0%']] }, book, new Map([[1, 'alpha']]));
+    const second = new SheetAccess({ name: 'B', rows: [['50.0%']] }, book, new Map([[1, { value: 'alpha' }]]));
     const hits = await new Promise<CellHit[]>((resolve) => searchSheets([first, second], 'alpha', (found, done) => done && resolve(found)));
     expect(hits).toEqual([
       { sheet: 0, cell: { r: 0, c: 0 } },

@@ -2,11 +2,11 @@ import type { CellValue, SheetData } from '../cellValue';
 import type { CellRange } from '../cellRange';
 import { keyOf, MAX_COLUMNS, MAX_ROWS, plainLook, type CellLook, type SheetLook, type WorkbookLook } from '../reading/sheetLook';
 import { generalNumber, shownText } from '../reading/shownText';
+import type { EditMap } from '../editing/editHistory';
 import { CalcError, type Scalar } from '../formula/values';
 import { WorkbookCalc, type CalcSheet } from '../formula/workbookCalc';
 
-/** Edited cells of one sheet: position key → the value typed. */
-export type SheetEdits = ReadonlyMap<number, CellValue>;
+export type SheetEdits = EditMap;
 
 /** Blank rows and columns the grid offers beyond the sheet's cells, to type into. */
 const MORE_ROWS = 100;
@@ -109,7 +109,7 @@ export class SheetAccess implements CalcSheet {
   storedValueAt(r: number, c: number): CellValue {
     const key = keyOf(r, c);
     const edited = this.edits.get(key);
-    if (edited !== undefined || this.edits.has(key)) return edited ?? null;
+    if (edited) return edited.value;
     const row = this.sheet.rows[r - this.look.origin.r];
     if (!row) return null;
     const v = row[c - this.look.origin.c];
@@ -117,6 +117,12 @@ export class SheetAccess implements CalcSheet {
   }
 
   lookAt(r: number, c: number): CellLook | undefined {
+    const look = this.storedLookAt(r, c);
+    const format = this.edits.size ? this.edits.get(keyOf(r, c))?.format : undefined;
+    return format ? { ...look, format } : look;
+  }
+
+  private storedLookAt(r: number, c: number): CellLook | undefined {
     const styles = this.look.styles;
     if (!styles) return undefined;
     const rr = r - this.look.origin.r;
@@ -128,7 +134,8 @@ export class SheetAccess implements CalcSheet {
 
   formulaAt(r: number, c: number): string | undefined {
     const key = keyOf(r, c);
-    return this.edits.has(key) ? undefined : this.look.formulas.get(key);
+    const edited = this.edits.size ? this.edits.get(key) : undefined;
+    return edited ? edited.formula : this.look.formulas.get(key);
   }
 
   errorAt(r: number, c: number): string | undefined {

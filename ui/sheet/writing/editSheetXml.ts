@@ -1,15 +1,26 @@
 import { attributesOf, findElements, spliceText, type TextEdit, type XmlElementRange } from '../../ooxml';
 import type { CellAddress } from '../cellRange';
-import type { CellValue } from '../cellValue';
 import { shiftFormula } from '../reading/shiftFormula';
 import { decodeXmlEntities } from '../../ooxml';
-import { attribute, cellMarkup } from './cellMarkup';
+import { attribute, cellMarkup, isEmptyContent, type CellContent } from './cellMarkup';
 
-/** One edited cell: its sheet position and the value typed (null: cleared). */
-export interface CellEdit {
+/** One edited cell: its sheet position and what it now holds (a null value: cleared). */
+export interface CellEdit extends CellContent {
   r: number;
   c: number;
-  value: CellValue;
+  /** A number format the cell is to show its value in. */
+  format?: string;
+}
+
+/** The index of a cell format like `base` but showing numbers in `format` (added to the styles part as needed). */
+export type StyleFor = (base: number, format: string) => number;
+
+/** The edit's content, its wanted format resolved against the cell's own style. */
+function contentOf(edit: CellEdit, attributes: readonly [string, string][]): CellContent {
+  const pending = edit as CellEdit & { styleFrom?: StyleFor; wanted?: string };
+  if (!pending.styleFrom || pending.wanted === undefined) return edit;
+  const base = Number(attributes.find(([name]) => name === 's')?.[1] ?? 0);
+  return { ...edit, style: pending.styleFrom(Number.isInteger(base) && base >= 0 ? base : 0, pending.wanted) };
 }
 
 export interface EditedSheet {
@@ -41,7 +52,9 @@ interface RowAt {
  * their row in column order, new rows between their neighbours; the dimension grows to hold
  * them. Every other byte of the part stays as it was.
  */
-export function editSheetXml(xml: string, edits: readonly CellEdit[]): EditedSheet {
+export function editSheetXml(xml: string, givenEdits: readonly CellEdit[], styleFor?: StyleFor): EditedSheet {
+  // A format the typing implies becomes a style of its own, made from the cell's style (found in the part).
+  const edits = styleFor ? givenEdits.map((e) => (e.format === undefined ? e : { ...e, format: undefined, styleFrom: styleFor, wanted: e.format })) : givenEdits;
   // Rows are found in one pass; cells only inside the rows that hold edits (a large sheet has millions).
   const elements = findElements(xml, (qname, depth) => {
     const local = qname.slice(qname.indexOf(':') + 1);
@@ -81,7 +94,7 @@ export function editSheetXml(xml: string, edits: readonly CellEdit[]): EditedShe
     rowEdits.sort((a, b) => a.c - b.c);
     const row = rowByNumber.get(r);
     if (!row) {
-      const cells = rowEdits.filter((e) => e.value !== null && e.value !== '').map((e) => cellMarkup(`${prefix}c`, [['r', address(e.r, e.c)]], e.value, prefix));
+      const cells = rowEdits.filter((e) => !isEmptyContent(e)).map((e) => cellMarkup(`${prefix}c`, [['r', address(e.r, e.c)]], contentOf(e, []), prefix));
       if (cells.length) newRows.push({ r, markup: `<${prefix}row r="${r + 1}">${cells.join('')}</${prefix}row>` });
       continue;
     }
@@ -101,11 +114,11 @@ export function editSheetXml(xml: string, edits: readonly CellEdit[]): EditedShe
           const handOver = handOverSharedFormula(xml, formula, { r: edit.r, c: edit.c }, rows, everyCell, edited);
           if (handOver) out.push(handOver);
         }
-        out.push({ start: existing.el.start, end: existing.el.end, text: replacedCell(xml, existing.el, edit.value, prefix) });
+        out.push({ start: existing.el.start, end: existing.el.end, text: replacedCell(xml, existing.el, edit, prefix) });
         continue;
       }
-      if (edit.value === null || edit.value === '') continue;
-      const markup = cellMarkup(`${prefix}c`, [['r', address(edit.r, edit.c)]], edit.value, prefix);
+      if (isEmptyContent(edit)) continue;
+      const markup = cellMarkup(`${prefix}c`, [['r', address(edit.r, edit.c)]], contentOf(edit, []), prefix);
       const before = row.cells.find((cell) => cell.c > edit.c);
       const at = before ? before.el.start : -1;
       const list = inserts.get(at);
@@ -140,7 +153,7 @@ export function editSheetXml(xml: string, edits: readonly CellEdit[]): EditedShe
   }
 
   const dimension = elements.find((e) => e.localName === 'dimension' && e.depth === 1);
-  const grown = dimension && grownDimension(xml, dimension, edits.filter((e) => e.value !== null && e.value !== ''));
+  const grown = dimension && grownDimension(xml, dimension, edits.filter((e) => !isEmptyContent(e)));
   if (grown) out.push(grown);
   return { xml: spliceText(xml, mergeInsertions(out)), formulasRemoved };
 }
@@ -203,12 +216,12 @@ function cellsOf(xml: string, row: RowAt): XmlElementRange[] {
 }
 
 /** A cell element with the new value: attributes kept (style first of all) but the type and value metadata. */
-function replacedCell(xml: string, cell: XmlElementRange, value: CellValue, prefix: string): string {
+function replacedCell(xml: string, cell: XmlElementRange, edit: CellEdit, prefix: string): string {
   const kept: [string, string][] = [];
   for (const [name, v] of attributesOf(xml, cell.start, cell.openEnd)) {
     if (!DROPPED_ATTRIBUTES.has(name)) kept.push([name, attribute(v)]);
   }
-  return cellMarkup(cell.qname, kept, value, prefix);
+  return cellMarkup(cell.qname, kept, contentOf(edit, kept), prefix);
 }
 
 function rewriteRow(
@@ -233,11 +246,12 @@ function rewriteRow(
       continue;
     }
     if (formulaIn(cell.el)) formulasRemoved.push({ r: row.r, c: cell.c });
-    pieces.push({ c: cell.c, text: cellMarkup(cell.el.qname, attrs.filter(([n]) => !DROPPED_ATTRIBUTES.has(n)), edit.value, prefix) });
+    const kept = attrs.filter(([n]) => !DROPPED_ATTRIBUTES.has(n));
+    pieces.push({ c: cell.c, text: cellMarkup(cell.el.qname, kept, contentOf(edit, kept), prefix) });
   }
   for (const edit of edits) {
-    if (row.cells.some((cell) => cell.c === edit.c) || edit.value === null || edit.value === '') continue;
-    pieces.push({ c: edit.c, text: cellMarkup(`${prefix}c`, [['r', address(edit.r, edit.c)]], edit.value, prefix) });
+    if (row.cells.some((cell) => cell.c === edit.c) || isEmptyContent(edit)) continue;
+    pieces.push({ c: edit.c, text: cellMarkup(`${prefix}c`, [['r', address(edit.r, edit.c)]], contentOf(edit, []), prefix) });
   }
   pieces.sort((a, b) => a.c - b.c);
   const openTag = xml.slice(row.el.start, row.el.openEnd).replace(/\s*\/>$/, '>');

@@ -1,6 +1,5 @@
 import type { OpenedFile } from '../../frame/fileIntake';
 import { saveAndTell } from '../../frame/saving';
-import type { CellValue } from '../cellValue';
 import { loadWorkbook, type LoadedWorkbook } from '../loadSheets';
 import { addressOfKey } from '../reading/sheetLook';
 import { readCellsInWorkers } from '../readInWorker';
@@ -15,10 +14,17 @@ import { saveXlsxInPlace } from './saveXlsxInPlace';
  * package named `<name>.xlsx`. The bytes are read back by the view's own readers, and every
  * edited cell must read back as typed, before they are offered. Resolves true once saved.
  */
-export async function saveWorkbook(file: OpenedFile, book: LoadedWorkbook, edits: readonly ReadonlyMap<number, CellValue>[]): Promise<boolean> {
+export async function saveWorkbook(file: OpenedFile, book: LoadedWorkbook, sheets: readonly SheetAccess[]): Promise<boolean> {
   const original = new Uint8Array(file.buffer.slice(0));
-  const cellEdits: CellEdit[][] = edits.map((sheet) =>
-    [...sheet.entries()].map(([key, value]) => ({ ...addressOfKey(key), value })).sort((a, b) => a.r - b.r || a.c - b.c),
+  // A typed formula is written with the value it computes to, for programs that show stored results.
+  const cellEdits: CellEdit[][] = sheets.map((access) =>
+    [...access.edits.entries()]
+      .map(([key, input]) => {
+        const at = addressOfKey(key);
+        const value = input.formula === undefined ? input.value : access.errorAt(at.r, at.c) === undefined ? access.valueAt(at.r, at.c) : null;
+        return { ...at, value, formula: input.formula, format: input.format };
+      })
+      .sort((a, b) => a.r - b.r || a.c - b.c),
   );
   const zip = original[0] === 0x50 && original[1] === 0x4b;
   let bytes: Uint8Array;
@@ -42,6 +48,10 @@ export async function readsBack(saved: Uint8Array, book: LoadedWorkbook, edits: 
   again.sheets.forEach((sheet, k) => {
     const access = new SheetAccess(sheet, again.look, new Map());
     for (const edit of edits[k] ?? []) {
+      if (edit.formula !== undefined) {
+        if (access.formulaAt(edit.r, edit.c) !== edit.formula) throw new Error(`${sheet.name}: cell ${edit.r},${edit.c} lost its formula`);
+        continue;
+      }
       const v = access.valueAt(edit.r, edit.c);
       const expected = edit.value === null ? '' : edit.value;
       if (!(v === expected || (expected === '' && v === null))) throw new Error(`${sheet.name}: cell ${edit.r},${edit.c} reads back as ${String(v)}`);

@@ -30,10 +30,10 @@ export function saveXlsAsXlsx(original: Uint8Array, edits: readonly (readonly Ce
   return new Uint8Array(written);
 }
 
-function applyEdit(sheet: WorkSheet, { r, c, value }: CellEdit): void {
+function applyEdit(sheet: WorkSheet, { r, c, value, formula, format }: CellEdit): void {
   const ref = utils.encode_cell({ r, c });
   const old = sheet[ref] as CellObject | undefined;
-  if (value === null || value === '') {
+  if ((value === null || value === '') && formula === undefined) {
     if (old) {
       // A cleared cell keeps its number format; it holds nothing else.
       sheet[ref] = { t: 'z', z: old.z } as CellObject;
@@ -41,8 +41,10 @@ function applyEdit(sheet: WorkSheet, { r, c, value }: CellEdit): void {
     return;
   }
   const cell: CellObject =
-    typeof value === 'number' ? { t: 'n', v: value } : typeof value === 'boolean' ? { t: 'b', v: value } : { t: 's', v: value };
-  if (old?.z !== undefined) cell.z = old.z;
+    typeof value === 'number' ? { t: 'n', v: value } : typeof value === 'boolean' ? { t: 'b', v: value } : typeof value === 'string' ? { t: 's', v: value } : { t: 'z' };
+  if (formula !== undefined) cell.f = formula;
+  if (format !== undefined) cell.z = format;
+  else if (old?.z !== undefined) cell.z = old.z;
   sheet[ref] = cell;
   const range = utils.decode_range(sheet['!ref'] ?? ref);
   range.s.r = Math.min(range.s.r, r);

@@ -50,6 +50,32 @@ describe('saving an XLSX package in place', () => {
     expect(after.get('xl/workbook.xml')).toBe(swapped(before.get('xl/workbook.xml')!, '</sheets>', '</sheets><calcPr fullCalcOnLoad="1"/>'));
   });
 
+  it('writes a typed formula with its value, and a typed date in a cell format of its own made from the cell\'s', async () => {
+    const { before, after, changed, bytes } = await saved([
+      [{ ...cellAt('D2'), value: 8, formula: 'A4*8' }, { ...cellAt('C2'), value: 45351, format: 'yyyy-mm-dd' }, { ...cellAt('D3'), value: 0.5, format: '0%' }],
+    ]);
+    expect(changed).toEqual(['xl/styles.xml', 'xl/workbook.xml', 'xl/worksheets/sheet1.xml']);
+    const sheet = after.get('xl/worksheets/sheet1.xml')!;
+    expect(sheet).toContain('<c r="D2"><f>A4*8</f><v>8</v></c>');
+    // C2 had cell format 3 (currency); the new one (7) copies it with the date format (a new id); 0% is built in (9).
+    expect(sheet).toContain('<c r="C2" s="7"><v>45351</v></c>');
+    expect(sheet).toContain('<c r="D3" s="8"><v>0.5</v></c>');
+    const styles = after.get('xl/styles.xml')!;
+    expect(styles).toBe(
+      before
+        .get('xl/styles.xml')!
+        .replace('<numFmts count="2">', '<numFmts count="3">')
+        .replace('</numFmts>', '<numFmt numFmtId="166" formatCode="yyyy-mm-dd"/></numFmts>')
+        .replace('<cellXfs count="7">', '<cellXfs count="9">')
+        .replace(
+          '</cellXfs>',
+          '<xf numFmtId="166" fontId="0" fillId="0" borderId="0" xfId="0" applyNumberFormat="1"/><xf numFmtId="9" fontId="0" fillId="0" borderId="0" xfId="0" applyNumberFormat="1"/></cellXfs>',
+        ),
+    );
+    const cells = read(bytes, { cellFormula: true, cellNF: true }).Sheets['报表']!;
+    expect([cells['D2']?.f, cells['C2']?.z, cells['C2']?.w, cells['D3']?.w]).toEqual(['A4*8', 'yyyy-mm-dd', '2024-02-29', '50%']);
+  });
+
   it('puts new rows in order and widens the dimension', async () => {
     const { before, after, changed } = await saved([[], [edit('A1', 1), edit('C3', 3)]]);
     expect(changed).toEqual(['xl/workbook.xml', 'xl/worksheets/sheet2.xml']);

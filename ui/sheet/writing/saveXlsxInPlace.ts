@@ -2,8 +2,10 @@ import { OoxmlPackage } from '../../ooxml';
 import type { CellAddress } from '../cellRange';
 import { calcChainWithout, withFullCalcOnLoad, workbookSheets } from './editWorkbookXml';
 import { editSheetXml, type CellEdit } from './editSheetXml';
+import { StyleAdditions } from './editStylesXml';
 
 const CALC_CHAIN = /\/relationships\/calcChain$/;
+const STYLES = /\/relationships\/styles$/;
 
 /**
  * The opened package with the edits written in: the edited sheets' parts (only the edited
@@ -17,12 +19,17 @@ export async function saveXlsxInPlace(original: Uint8Array, edits: readonly (rea
   const sheets = workbookSheets(workbookXml);
   const removed = new Map<string, CellAddress[]>();
   let any = false;
+  // Typed dates and percentages take cell formats of their own, added to the styles part.
+  const stylesRel = edits.some((sheet) => sheet.some((e) => e.format !== undefined))
+    ? (await pkg.relationships(workbookPath)).find((rel) => STYLES.test(rel.type) && rel.path && pkg.has(rel.path))
+    : undefined;
+  const styles = stylesRel?.path ? new StyleAdditions(await pkg.text(stylesRel.path)) : undefined;
   for (let k = 0; k < sheets.length; k++) {
     const sheetEdits = edits[k];
     if (!sheetEdits || sheetEdits.length === 0) continue;
     const path = await pkg.relatedPath(workbookPath, sheets[k]!.rid);
     if (!path || !pkg.has(path)) throw new Error(`找不到工作表「${sheets[k]!.name}」的部件`);
-    const edited = editSheetXml(await pkg.text(path), sheetEdits);
+    const edited = editSheetXml(await pkg.text(path), sheetEdits, styles && ((base, format) => styles.styleFor(base, format)));
     pkg.replace(path, edited.xml);
     if (edited.formulasRemoved.length) removed.set(sheets[k]!.sheetId, edited.formulasRemoved);
     any = true;
@@ -36,6 +43,10 @@ export async function saveXlsxInPlace(original: Uint8Array, edits: readonly (rea
       if (kept === undefined) pkg.remove(chain.path);
       else pkg.replace(chain.path, kept);
     }
+  }
+  if (styles && stylesRel?.path) {
+    const xml = styles.xml();
+    if (xml !== (await pkg.text(stylesRel.path))) pkg.replace(stylesRel.path, xml);
   }
   pkg.replace(workbookPath, withFullCalcOnLoad(workbookXml));
   return pkg.save();
