@@ -3,7 +3,7 @@ import { execFileSync } from 'node:child_process';
 import { mkdtempSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { EXTERNAL_URL, navigablePdf } from '../pdf/engine/builtPdf';
+import { EXTERNAL_URL, navigablePdf, simSunPdf } from '../pdf/engine/builtPdf';
 import { downloadBytes, fixture, openApp, openFile } from './app';
 
 // Starting the engine and drawing on a busy machine: wait for states, however long they take.
@@ -278,4 +278,23 @@ test('find reports hits page by page, counts them all and reveals each on its pa
   await expect(page.locator('[data-page="0"] [data-find-hit]')).toHaveCount(1);
   await view.evaluate((el) => (el as unknown as { qlFind: import('../frame/find').FindProvider }).qlFind.clear());
   await expect(page.locator('[data-find-hit], [data-find-current]')).toHaveCount(0);
+});
+
+test('Chinese in a font the file does not embed is drawn with the desktop’s Chinese face', async ({ page }) => {
+  await openPdf(page, { name: 'songti.pdf', bytes: simSunPdf() });
+  await expect(drawn(page, 0)).toBeVisible();
+  // 宋体宋体 at 100 pt fills x 72–472, y 600–700 pt of the 612 × 792 pt page.
+  const dark = await drawn(page, 0).evaluate((canvas: HTMLCanvasElement) => {
+    const copy = document.createElement('canvas');
+    copy.width = canvas.width;
+    copy.height = canvas.height;
+    const g = copy.getContext('2d')!;
+    g.drawImage(canvas, 0, 0);
+    const s = canvas.width / 612;
+    const px = g.getImageData(Math.round(72 * s), Math.round(92 * s), Math.round(400 * s), Math.round(100 * s)).data;
+    let n = 0;
+    for (let i = 0; i < px.length; i += 4) if (px[i + 1] < 128) n++;
+    return n / (px.length / 4);
+  });
+  expect(dark).toBeGreaterThan(0.05);
 });

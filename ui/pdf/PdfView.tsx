@@ -402,7 +402,7 @@ export function PdfView({ file, active, onHandle }: ViewerProps) {
       } else if (!d.moved) {
         const link = links.current.get(d.page)?.find((l) => contains(l.box, d.start));
         if (link?.dest) goTo(link.dest);
-        else if (link?.url && window.confirm(`打开外部链接？\n${link.url}`)) openExternalLink(link.url);
+        else if (link?.url && window.confirm(`打开外部链接？\n${link.url}`)) void openExternalLink(link.url);
       }
     };
     window.addEventListener('pointermove', move);
