@@ -298,3 +298,30 @@ test('Chinese in a font the file does not embed is drawn with the desktop’s Ch
   });
   expect(dark).toBeGreaterThan(0.05);
 });
+
+test('printing gives one sheet per page at each page’s own size, drawn by the engine, with none of the frame', async ({ page }) => {
+  // window.print() only begins printing and marks the moment; the test takes the print media's PDF then.
+  await page.evaluate(() => {
+    window.print = () => {
+      window.dispatchEvent(new Event('beforeprint'));
+      (window as unknown as { qlPrinting: boolean }).qlPrinting = true;
+    };
+  });
+  await openPdf(page, 'turned.pdf');
+  await expect(drawn(page, 0)).toBeVisible();
+  await page.keyboard.press('Control+P');
+  await page.waitForFunction(() => (window as unknown as { qlPrinting?: boolean }).qlPrinting === true);
+  await expect(page.locator('[data-print-view="pdf"]')).toHaveAttribute('data-print-page', '141.1mm 211.7mm');
+  const file = saved(await page.pdf({ preferCSSPageSize: true, printBackground: true }));
+  const info = execFileSync('pdfinfo', ['-f', '1', '-l', '3', file]).toString();
+  expect(/Pages:\s+(\d+)/.exec(info)?.[1]).toBe('3');
+  // The crop box of page 1 (400 × 600 pt), page 2 turned a quarter, page 3 cropped and turned.
+  const sizes = [...info.matchAll(/Page\s+\d+ size:\s+([\d.]+) x ([\d.]+)/g)].map((m) => [Math.round(Number(m[1])), Math.round(Number(m[2]))]);
+  expect(sizes).toEqual([[400, 600], [792, 612], [600, 400]]);
+  // Each sheet is one picture of its page; no text of the application is printed.
+  expect(execFileSync('pdfimages', ['-list', file]).toString().trim().split('\n').length - 2).toBe(3);
+  expect(execFileSync('pdftotext', [file, '-']).toString().trim()).toBe('');
+
+  await page.evaluate(() => window.dispatchEvent(new Event('afterprint')));
+  await expect(page.locator('[data-print-view]')).toHaveCount(0);
+});

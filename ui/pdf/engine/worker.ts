@@ -80,6 +80,12 @@ const handlers: Handlers = {
     }
     return createImageBitmap(new ImageData(docOf(doc).render(page, width, height), width, height));
   },
+  // A page as a PNG file (printing): encoded here, so the page only holds a reference to it.
+  pageImage: async ({ doc, page, width, height }) => {
+    const canvas = new OffscreenCanvas(width, height);
+    docOf(doc).withRaster(page, width, height, (pixels) => canvas.getContext('2d')!.putImageData(new ImageData(pixels, width, height), 0, 0), true);
+    return canvas.convertToBlob({ type: 'image/png' });
+  },
   text: ({ doc, page }) => docOf(doc).text(page),
   links: ({ doc, page }) => docOf(doc).links(page),
   outline: ({ doc }) => docOf(doc).outline(),
