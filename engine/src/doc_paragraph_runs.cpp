@@ -73,8 +73,10 @@ std::uint64_t forEachParagraphRun(std::span<const std::uint8_t> wordDocument, st
       const std::size_t start = cb != 0 ? q + 1 : q + 2;
       const std::size_t length = cb != 0 ? 2 * cb - 1 : 2 * std::size_t{page.u8(q + 1)};
       if (length == 0 || start + length > kPageSize) continue;
-      ParagraphRun run{page.u32(4 * r), page.u32(4 * (r + 1)), false, false, 0, 0};
+      ParagraphRun run{page.u32(4 * r), page.u32(4 * (r + 1)), false, false, 0, 0, page.u16(start), {}};
       readFlags(page, start, length, run);
+      if (length > 2)
+        run.sprms.assign(bytes.begin() + static_cast<std::ptrdiff_t>(start + 2), bytes.begin() + static_cast<std::ptrdiff_t>(start + length));
       ++visited;
       if (!visit(run)) return visited;
     }

@@ -90,6 +90,23 @@ std::optional<std::uint64_t> PieceMap::startInOnePiece(std::uint32_t from, std::
   return p->strStart + (from - p->fc) / p->per;
 }
 
+void PieceMap::forEachTextRange(std::uint32_t from, std::uint32_t to, std::size_t& budget,
+                                const std::function<void(std::uint64_t, std::uint64_t)>& visit) const {
+  if (from >= to) return;
+  const auto after = std::lower_bound(pieces_.begin(), pieces_.end(), to,
+                                      [](const PieceMapEntry& p, std::uint32_t o) { return p.fc < o; });
+  // Back from the last piece starting before `to`, while some piece before reaches past `from`.
+  for (auto i = static_cast<std::size_t>(after - pieces_.begin()); i > 0 && furthestEnd_[i - 1] > from && budget > 0;) {
+    --i;
+    --budget;
+    const PieceMapEntry& p = pieces_[i];
+    const std::uint64_t end = p.fc + p.per * p.length;
+    if (end <= from) continue;
+    const std::uint64_t a = std::max<std::uint64_t>(from, p.fc), b = std::min<std::uint64_t>(to, end);
+    visit(p.strStart + (a - p.fc) / p.per, p.strStart + (b - p.fc + p.per - 1) / p.per);
+  }
+}
+
 PieceMap buildPieceText(const PieceTable& table, DocumentText& text) {
   // Pieces past the table stream's end (PieceTable::zeroPieces) hold no text.
   std::vector<PieceMapEntry> entries;

@@ -1,16 +1,20 @@
 #include "ql/doc_reader.hpp"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "ql/compound_file.hpp"
 #include "ql/doc_blocks.hpp"
+#include "ql/doc_char_runs.hpp"
 #include "ql/doc_lists.hpp"
 #include "ql/doc_paragraph_runs.hpp"
 #include "ql/doc_piece_table.hpp"
+#include "ql/doc_styles.hpp"
 #include "ql/doc_text.hpp"
 #include "ql/encrypted_files.hpp"
 #include "ql/le_reader.hpp"
 #include "ql/read_error.hpp"
+#include "ql/text_codec.hpp"
 
 namespace ql {
 namespace {
@@ -29,6 +33,7 @@ constexpr std::uint16_t kEncrypted = 0x0100;
 std::size_t decodeBudget(std::size_t fileSize) { return 4 * fileSize + (std::size_t{1} << 20); }
 
 constexpr std::uint64_t kNoStart = ~std::uint64_t{0};
+constexpr std::uint16_t kSprmCIstd = 0x4A30;
 
 // A paragraph run placed in the document text: where its paragraph mark ends,
 // and where its first character lies when one piece holds all of its bytes.
@@ -37,8 +42,70 @@ struct PlacedRun {
   std::uint64_t start = kNoStart;
   bool fInTable = false;
   bool fTtp = false;
-  std::uint16_t ilfo = 0;
-  std::uint8_t ilvl = 0;
+  std::uint16_t istd = 0;
+  std::vector<std::uint8_t> sprms;
+};
+
+// Character formatting over the document text: each stretch of text positions
+// with the character property list that formats it.
+struct TextSpan {
+  std::uint64_t start = 0;
+  std::uint64_t end = 0;
+  std::uint32_t sprms = 0;
+};
+
+class TextLooks {
+ public:
+  TextLooks(const StyleSheet& styles, const CharRuns& runs, const PieceMap& map, std::size_t budget)
+      : styles_(styles), runs_(runs) {
+    for (const CharRun& run : runs.runs)
+      map.forEachTextRange(run.fcA, run.fcB, budget, [&](std::uint64_t a, std::uint64_t b) {
+        if (a < b) spans_.push_back({a, b, run.sprms});
+      });
+    std::stable_sort(spans_.begin(), spans_.end(), [](const TextSpan& a, const TextSpan& b) { return a.start < b.start; });
+  }
+
+  // Where the look changes over the text [from, to), as offsets from `from`,
+  // for a paragraph of style `istd`.
+  std::vector<std::pair<std::size_t, CharFormat>> changes(std::uint64_t from, std::uint64_t to, std::uint16_t istd) {
+    std::vector<std::pair<std::size_t, CharFormat>> out;
+    std::size_t k = static_cast<std::size_t>(
+        std::upper_bound(spans_.begin(), spans_.end(), from, [](std::uint64_t p, const TextSpan& s) { return p < s.start; }) -
+        spans_.begin());
+    for (std::uint64_t pos = from; pos < to;) {
+      while (k < spans_.size() && spans_[k].start <= pos) ++k;
+      const bool covered = k > 0 && spans_[k - 1].end > pos;
+      std::uint64_t next = to;
+      if (k < spans_.size()) next = std::min(next, spans_[k].start);
+      if (covered) next = std::min(next, spans_[k - 1].end);
+      CharFormat format = look(covered ? spans_[k - 1].sprms : 0, istd);
+      if (out.empty() || !(out.back().second == format)) out.emplace_back(static_cast<std::size_t>(pos - from), std::move(format));
+      pos = next;
+    }
+    return out;
+  }
+
+  // The look of text with character property list `sprms` in a paragraph of style `istd`.
+  CharFormat look(std::uint32_t sprms, std::uint16_t istd) {
+    const std::uint64_t key = (std::uint64_t{istd} << 32) | sprms;
+    if (const auto it = cache_.find(key); it != cache_.end()) return it->second;
+    CharFormat format = styles_.text(istd);
+    const auto& list = sprms < runs_.sprms.size() ? runs_.sprms[sprms] : runs_.sprms[0];
+    forEachSprm(list, [&](std::uint16_t code, std::span<const std::uint8_t> o) {
+      if (code == kSprmCIstd) styles_.applyCharacterStyle(static_cast<std::uint16_t>(o[0] | (o[1] << 8)), format);
+    });
+    const CharFormat style = format;
+    applyCharSprms(list, style, [this](std::uint16_t f) { return styles_.fontName(f); }, format);
+    if (cache_.size() > 4096) cache_.clear();  // a damaged file's many combinations stay bounded
+    cache_.emplace(key, format);
+    return format;
+  }
+
+ private:
+  const StyleSheet& styles_;
+  const CharRuns& runs_;
+  std::vector<TextSpan> spans_;
+  std::unordered_map<std::uint64_t, CharFormat> cache_;
 };
 
 // The paragraphs in text order, each taking the text after the paragraph before
@@ -47,29 +114,38 @@ struct PlacedRun {
 // bytes, a paragraph mark in it whose run has no place still ends a paragraph,
 // so its text is never glued to this one.
 std::vector<DocBlock> assembleInTextOrder(const DocumentText& text, std::vector<PlacedRun> placed, std::size_t budget,
-                                          ListLabels& labels) {
+                                          const StyleSheet& styles, TextLooks& looks, ListLabels& labels) {
   std::stable_sort(placed.begin(), placed.end(), [](const PlacedRun& a, const PlacedRun& b) { return a.end < b.end; });
   BlockAssembler assembler;
   std::u16string x;
   std::uint64_t previous = 0;
   for (const PlacedRun& run : placed) {
     x.clear();
+    std::uint64_t from = previous;
     if (run.end > previous) {
       if (!text.decode(previous, run.end, x, budget)) break;  // past the budget the reading stops
       budget -= x.size();
       if (run.start != previous && x.size() >= 2) {
         const auto mark = x.find_last_of(u"\r\a", x.size() - 2);
-        if (mark != std::u16string::npos) x.erase(0, mark + 1);
+        if (mark != std::u16string::npos) {
+          x.erase(0, mark + 1);
+          from += mark + 1;
+        }
       }
       previous = run.end;
     }
+    ParagraphLook look;
+    look.para = styles.paragraph(run.istd);
+    applyParaSprms(run.sprms, look.para);
+    // Text with stretches past the stream's end decodes shorter than its
+    // positions: its look is not placed.
+    if (!x.empty() && from + x.size() == run.end) look.changes = looks.changes(from, run.end, run.istd);
+    look.mark = look.changes.empty() ? looks.look(0, run.istd) : look.changes.back().second;
     // A list paragraph starts with the label Word shows (its number or bullet),
-    // counted in text order.
-    if (run.ilfo != 0 && !(run.fInTable && run.fTtp)) {
-      const std::u16string label = labels.next(run.ilfo, run.ilvl);
-      if (!label.empty()) x.insert(0, label + u" ");
-    }
-    assembler.run(x, run.fInTable, run.fTtp);
+    // counted in text order; its list may come from its style.
+    if (look.para.ilfo != 0 && !(run.fInTable && run.fTtp))
+      look.label = trim(labels.next(look.para.ilfo, look.para.ilvl));
+    assembler.run(x, run.fInTable, run.fTtp, look);
   }
   return assembler.finish();
 }
@@ -122,14 +198,17 @@ std::vector<DocBlock> readDoc(std::span<const std::uint8_t> bytes) {
     const auto end = map.positionAfter(run.fcB);
     if (!end) return true;
     placed.push_back({*end, map.startInOnePiece(run.fcA, run.fcB).value_or(kNoStart), run.fInTable, run.fTtp,
-                      run.ilfo, run.ilvl});
+                      run.istd, run.sprms});
     return true;
   };
   const auto runs = table ? forEachParagraphRun(*word, *table, fib.u32(258), fib.u32(262), place) : 0;
   const std::size_t budget = decodeBudget(bytes.size());
   if (runs > 0) {
-    ListLabels labels = table ? ListLabels(*table, fib.u32(738), fib.u32(742), fib.u32(746), fib.u32(750)) : ListLabels{};
-    return assembleInTextOrder(text, std::move(placed), budget, labels);
+    ListLabels labels = ListLabels(*table, fib.u32(738), fib.u32(742), fib.u32(746), fib.u32(750));
+    const StyleSheet styles(*table, fib.u32(162), fib.u32(166), readFontNames(*table, fib.u32(274), fib.u32(278)));
+    const CharRuns charRuns = readCharRuns(*word, *table, fib.u32(250), fib.u32(254));
+    TextLooks looks(styles, charRuns, map, budget);
+    return assembleInTextOrder(text, std::move(placed), budget, styles, looks, labels);
   }
 
   std::u16string all;

@@ -127,6 +127,39 @@ class JsonWriter {
   std::vector<char> out_;
 };
 
+// A paragraph's look: only what differs from plain left-aligned single-spaced text.
+void writeParagraphLook(JsonWriter& w, const ParaFormat& p) {
+  if (!p.style.empty()) w.raw(R"(,"style":)").text(p.style);
+  if (p.outline != 0) w.raw(R"(,"outline":)").number(p.outline);
+  if (p.align != 0) w.raw(R"(,"align":)").number(p.align);
+  if (p.left != 0) w.raw(R"(,"left":)").number(p.left);
+  if (p.right != 0) w.raw(R"(,"right":)").number(p.right);
+  if (p.firstLine != 0) w.raw(R"(,"first":)").number(p.firstLine);
+  if (p.before != 0) w.raw(R"(,"before":)").number(p.before);
+  if (p.after != 0) w.raw(R"(,"after":)").number(p.after);
+  if (p.line != 240 || !p.lineMultiple) w.raw(R"(,"line":)").number(p.line).raw(R"(,"lineMult":)").raw(p.lineMultiple ? "true" : "false");
+  if (p.pageBreakBefore) w.raw(R"(,"pageBreak":true)");
+}
+
+void writeRun(JsonWriter& w, const DocRun& run) {
+  const CharFormat& c = run.look;
+  w.raw(R"({"text":)").text(run.text).raw(R"(,"hps":)").number(c.halfPoints);
+  if (!c.font.empty()) w.raw(R"(,"font":)").text(c.font);
+  if (!c.fontEastAsia.empty()) w.raw(R"(,"fontEa":)").text(c.fontEastAsia);
+  if (c.bold) w.raw(R"(,"b":true)");
+  if (c.italic) w.raw(R"(,"i":true)");
+  if (c.strike) w.raw(R"(,"strike":true)");
+  if (c.caps) w.raw(R"(,"caps":true)");
+  if (c.smallCaps) w.raw(R"(,"smallCaps":true)");
+  if (c.hidden) w.raw(R"(,"hidden":true)");
+  if (c.underline != 0) w.raw(R"(,"u":)").number(c.underline);
+  if (c.vertAlign != 0) w.raw(R"(,"va":)").number(c.vertAlign);
+  if (c.highlight != 0) w.raw(R"(,"hl":)").number(c.highlight);
+  if (c.color) w.raw(R"(,"color":)").colour(c.color);
+  if (c.shading) w.raw(R"(,"shading":)").colour(c.shading);
+  w.raw("}");
+}
+
 }  // namespace
 
 std::string docJson(const std::vector<DocBlock>& blocks) {
@@ -136,6 +169,15 @@ std::string docJson(const std::vector<DocBlock>& blocks) {
     if (i > 0) w.raw(",");
     if (blocks[i].type == DocBlock::Type::Paragraph) {
       w.raw(R"({"type":"p","text":)").text(blocks[i].text);
+      writeParagraphLook(w, blocks[i].para);
+      if (!blocks[i].runs.empty()) {
+        w.raw(R"(,"runs":[)");
+        for (std::size_t r = 0; r < blocks[i].runs.size(); ++r) {
+          if (r > 0) w.raw(",");
+          writeRun(w, blocks[i].runs[r]);
+        }
+        w.raw("]");
+      }
     } else {
       w.raw(R"({"type":"table","rows":[)");
       for (std::size_t r = 0; r < blocks[i].rows.size(); ++r) {

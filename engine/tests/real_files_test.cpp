@@ -7,6 +7,7 @@
 #include "ql/doc_reader.hpp"
 #include "ql/ppt_reader.hpp"
 #include "ql/read_error.hpp"
+#include "ql/text_codec.hpp"
 
 using ql::DocBlock;
 
@@ -60,4 +61,57 @@ TEST(RealFiles, ListLabelsAsLibreOfficeWritesThem) {
   EXPECT_EQ(blocks[4].text.substr(0, 4), u"iv. ");
   EXPECT_EQ(blocks[5].text.substr(0, 3), u"v. ");
   EXPECT_EQ(blocks[6].text, u"Revenue grew twelve percent this quarter");
+}
+
+TEST(RealFiles, CharacterAndParagraphFormatting) {
+  // word-formatting.fodt converted by LibreOffice: soffice --headless --convert-to doc.
+  const auto blocks = ql::readDoc(fixture("word-formatting.doc"));
+  ASSERT_EQ(blocks.size(), 4u);
+  for (const DocBlock& b : blocks) {
+    std::u16string joined;
+    for (const auto& run : b.runs) joined += run.text;
+    EXPECT_EQ(joined, b.text);
+  }
+  const auto run = [&](std::size_t block, std::u16string_view text) {
+    for (const auto& r : blocks[block].runs)
+      if (r.text == text) return r.look;
+    ADD_FAILURE() << "no run " << ql::toUtf8(text);
+    return ql::CharFormat{};
+  };
+
+  const auto& heading = blocks[0];
+  EXPECT_EQ(heading.para.style, u"Heading 1");
+  EXPECT_EQ(heading.para.outline, 1);
+  EXPECT_EQ(heading.para.before, 240);  // 0.423 cm
+  EXPECT_TRUE(heading.runs.at(0).look.bold);
+  EXPECT_EQ(heading.runs.at(0).look.halfPoints, 36);
+
+  EXPECT_EQ(blocks[1].para.align, 1);
+  const ql::CharFormat plain = run(1, u"居中 ");
+  EXPECT_EQ(plain.font, u"Liberation Serif");
+  EXPECT_EQ(plain.fontEastAsia, u"宋体");
+  EXPECT_EQ(plain.halfPoints, 24);
+  EXPECT_FALSE(plain.bold);
+  EXPECT_TRUE(run(1, u"粗体").bold);
+  EXPECT_TRUE(run(1, u"斜体").italic);
+  EXPECT_EQ(run(1, u"大字").halfPoints, 40);
+
+  const ql::ParaFormat& indented = blocks[2].para;
+  EXPECT_EQ(indented.style, u"Normal");
+  EXPECT_EQ((std::vector<int>{indented.left, indented.right, indented.firstLine, indented.before, indented.after}),
+            (std::vector<int>{720, 360, 360, 200, 300}));
+  EXPECT_EQ(indented.line, 360);  // 150 %
+  EXPECT_TRUE(indented.lineMultiple);
+  EXPECT_EQ(run(2, u"红色").color, 0xC9211Eu);
+  EXPECT_EQ(run(2, u"等宽黑体").font, u"DejaVu Sans Mono");
+  EXPECT_EQ(run(2, u"等宽黑体").fontEastAsia, u"黑体");
+
+  EXPECT_EQ(blocks[3].para.align, 2);
+  EXPECT_EQ(run(3, u"下划线").underline, 1);
+  EXPECT_TRUE(run(3, u"删除线").strike);
+  std::vector<int> scripts;  // x², H₂O
+  for (const auto& r : blocks[3].runs)
+    if (r.text == u"2") scripts.push_back(r.look.vertAlign);
+  EXPECT_EQ(scripts, (std::vector<int>{1, 2}));
+  EXPECT_EQ(run(3, u"高亮").shading, 0xFFFF00u);
 }

@@ -72,6 +72,7 @@ class AssetServer {
     const char* host = uri ? g_uri_get_host(uri) : nullptr;
     const bool ours = host != nullptr && g_strcmp0(host, "app") == 0;
     if (ours && serveHandedFile(request, g_uri_get_path(uri))) return;
+    if (ours && serveEngineFont(request, g_uri_get_path(uri))) return;
     const EmbeddedAsset* asset = ours ? table_.find(g_uri_get_path(uri)) : nullptr;
     g_autoptr(GBytes) body = nullptr;
     if (asset != nullptr) {

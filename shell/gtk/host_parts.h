@@ -31,6 +31,10 @@ void installPlatformFonts(WebKitWebView* view);
 // Registers the app-private scheme, served from the embedded asset table, on `context`.
 void registerAppScheme(WebKitWebContext* context);
 
+// The desktop's Chinese face for the PDF engine (shell/CONTRACT.md, service 12): answers a request
+// of the app scheme for its fixed path, returning false for every other path.
+bool serveEngineFont(WebKitURISchemeRequest* request, const char* path);
+
 // Files named on the command line or by the desktop go to the page as if chosen in the open
 // dialog (shell/CONTRACT.md). handFilesToPage waits until the page has loaded;
 // serveHandedFile answers a request of the app scheme for one of them, returning false

@@ -260,6 +260,15 @@ def first_run(host, display, home, fixtures):
     check(served == '"200 text/html;200 text/javascript;200 text/css;200 text/javascript;200 application/wasm;404 text/plain"',
           f"assets served with their content types, other paths 404 ({served})")
 
+    # The PDF engine's Chinese face: fontconfig's choice, whole, with the face's index in the file.
+    font = subprocess.run(["fc-match", "-f", "%{file}\n%{index}", "serif:lang=zh-cn"],
+                          capture_output=True, text=True).stdout.split("\n")
+    engine_font = host.js(
+        "const r = await fetch('/engine-fonts/cjk');"
+        "return r.status + ' ' + r.headers.get('x-font-face-index') + ' ' + (await r.arrayBuffer()).byteLength;")
+    check(engine_font == f'"200 {int(font[1] or 0)} {os.path.getsize(font[0])}"',
+          f"the desktop's Chinese font served to the PDF engine ({engine_font}, {font})")
+
     chosen = os.path.join(home, "chosen")
     os.makedirs(chosen)
     shutil.copy(os.path.join(fixtures, "notes.txt"), chosen)

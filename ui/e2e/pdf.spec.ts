@@ -3,7 +3,7 @@ import { execFileSync } from 'node:child_process';
 import { mkdtempSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { EXTERNAL_URL, navigablePdf } from '../pdf/engine/builtPdf';
+import { EXTERNAL_URL, navigablePdf, simSunPdf } from '../pdf/engine/builtPdf';
 import { downloadBytes, fixture, openApp, openFile } from './app';
 
 // Starting the engine and drawing on a busy machine: wait for states, however long they take.
@@ -278,4 +278,50 @@ test('find reports hits page by page, counts them all and reveals each on its pa
   await expect(page.locator('[data-page="0"] [data-find-hit]')).toHaveCount(1);
   await view.evaluate((el) => (el as unknown as { qlFind: import('../frame/find').FindProvider }).qlFind.clear());
   await expect(page.locator('[data-find-hit], [data-find-current]')).toHaveCount(0);
+});
+
+test('Chinese in a font the file does not embed is drawn with the desktop’s Chinese face', async ({ page }) => {
+  await openPdf(page, { name: 'songti.pdf', bytes: simSunPdf() });
+  await expect(drawn(page, 0)).toBeVisible();
+  // 宋体宋体 at 100 pt fills x 72–472, y 600–700 pt of the 612 × 792 pt page.
+  const dark = await drawn(page, 0).evaluate((canvas: HTMLCanvasElement) => {
+    const copy = document.createElement('canvas');
+    copy.width = canvas.width;
+    copy.height = canvas.height;
+    const g = copy.getContext('2d')!;
+    g.drawImage(canvas, 0, 0);
+    const s = canvas.width / 612;
+    const px = g.getImageData(Math.round(72 * s), Math.round(92 * s), Math.round(400 * s), Math.round(100 * s)).data;
+    let n = 0;
+    for (let i = 0; i < px.length; i += 4) if (px[i + 1] < 128) n++;
+    return n / (px.length / 4);
+  });
+  expect(dark).toBeGreaterThan(0.05);
+});
+
+test('printing gives one sheet per page at each page’s own size, drawn by the engine, with none of the frame', async ({ page }) => {
+  // window.print() only begins printing and marks the moment; the test takes the print media's PDF then.
+  await page.evaluate(() => {
+    window.print = () => {
+      window.dispatchEvent(new Event('beforeprint'));
+      (window as unknown as { qlPrinting: boolean }).qlPrinting = true;
+    };
+  });
+  await openPdf(page, 'turned.pdf');
+  await expect(drawn(page, 0)).toBeVisible();
+  await page.keyboard.press('Control+P');
+  await page.waitForFunction(() => (window as unknown as { qlPrinting?: boolean }).qlPrinting === true);
+  await expect(page.locator('[data-print-view="pdf"]')).toHaveAttribute('data-print-page', '141.1mm 211.7mm');
+  const file = saved(await page.pdf({ preferCSSPageSize: true, printBackground: true }));
+  const info = execFileSync('pdfinfo', ['-f', '1', '-l', '3', file]).toString();
+  expect(/Pages:\s+(\d+)/.exec(info)?.[1]).toBe('3');
+  // The crop box of page 1 (400 × 600 pt), page 2 turned a quarter, page 3 cropped and turned.
+  const sizes = [...info.matchAll(/Page\s+\d+ size:\s+([\d.]+) x ([\d.]+)/g)].map((m) => [Math.round(Number(m[1])), Math.round(Number(m[2]))]);
+  expect(sizes).toEqual([[400, 600], [792, 612], [600, 400]]);
+  // Each sheet is one picture of its page; no text of the application is printed.
+  expect(execFileSync('pdfimages', ['-list', file]).toString().trim().split('\n').length - 2).toBe(3);
+  expect(execFileSync('pdftotext', [file, '-']).toString().trim()).toBe('');
+
+  await page.evaluate(() => window.dispatchEvent(new Event('afterprint')));
+  await expect(page.locator('[data-print-view]')).toHaveCount(0);
 });

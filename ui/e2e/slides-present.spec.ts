@@ -81,7 +81,7 @@ test('F5 presents full screen from the first slide, steps, goes to a number, bla
 
   await page.keyboard.press('F5');
   await expect(show(page)).toHaveAttribute('data-index', '0');
-  await expect(show(page).locator('svg')).toBeVisible();
+  await expect(show(page).locator('svg').filter({ visible: true })).toHaveCount(1);
   await expect.poll(() => page.evaluate(() => document.fullscreenElement?.getAttribute('data-testid') ?? null)).toBe('slide-show');
   await page.keyboard.press('ArrowRight');
   await expect(show(page)).toHaveAttribute('data-index', '1');

@@ -22,6 +22,7 @@ import {
 } from './layout/pageLayout';
 import { charNear, charUnder, rangeBoxes, rangeText } from './layout/textSelection';
 import { openExternalLink } from './openExternalLink';
+import { buildPdfPrint } from './print/pdfPrint';
 import { annotatedFileName } from './outputName';
 import { EngineDocument, EngineError } from './pdfEngine';
 import { EMPTY_OVERLAY, PageView, type PageOverlay } from './view/PageView';
@@ -402,7 +403,7 @@ export function PdfView({ file, active, onHandle }: ViewerProps) {
       } else if (!d.moved) {
         const link = links.current.get(d.page)?.find((l) => contains(l.box, d.start));
         if (link?.dest) goTo(link.dest);
-        else if (link?.url && window.confirm(`打开外部链接？\n${link.url}`)) openExternalLink(link.url);
+        else if (link?.url && window.confirm(`打开外部链接？\n${link.url}`)) void openExternalLink(link.url);
       }
     };
     window.addEventListener('pointermove', move);
@@ -490,7 +491,11 @@ export function PdfView({ file, active, onHandle }: ViewerProps) {
   }, [doc, file.name, annotations]);
   // The frame's reporter may return a value; an effect must return nothing or a cleanup.
   const report = useCallback((handle: ViewerHandle) => void onHandle?.(handle), [onHandle]);
-  useViewerHandle(report, { dirty, save: doc ? save : undefined, find });
+  const print = useCallback(
+    (progress: (done: number, total: number) => void, signal: AbortSignal) => buildPdfPrint(doc!, progress, signal),
+    [doc],
+  );
+  useViewerHandle(report, { dirty, save: doc ? save : undefined, find, print: doc ? print : undefined });
   // The provider is also reachable from the view's element, so that tests and benchmarks drive
   // it exactly as the frame's find bar does.
   const root = useRef<HTMLDivElement>(null);

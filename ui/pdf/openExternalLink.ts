@@ -1,7 +1,13 @@
+import { hostPresent, openExternalLink as askHostToOpen } from '../frame/host';
+import { showNotice } from '../frame/notices';
+
 /**
  * Opens an external link's address in the desktop's browser. The user has already confirmed it.
- * The one place that leaves the page for the outside world: point it at the host's service.
+ * Inside the host, the host opens it (it refuses new windows of the page and any address that is
+ * not http, https or mailto); in a plain browser a new tab does.
  */
-export function openExternalLink(url: string): void {
-  window.open(url, '_blank', 'noopener');
+export async function openExternalLink(url: string): Promise<void> {
+  if (await askHostToOpen(url)) return;
+  if (!hostPresent()) window.open(url, '_blank', 'noopener');
+  else showNotice(`无法打开此链接：${url}`, { tone: 'error' });
 }

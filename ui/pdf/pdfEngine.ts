@@ -107,6 +107,11 @@ export class EngineDocument {
     return this.engine.call('render', { doc: this.id, page, width, height });
   }
 
+  /** The page drawn at the given pixel size as a PNG file (printing). */
+  pageImage(page: number, width: number, height: number): Promise<Blob> {
+    return this.engine.call('pageImage', { doc: this.id, page, width, height });
+  }
+
   text(page: number): Promise<PageText> {
     return this.engine.call('text', { doc: this.id, page });
   }

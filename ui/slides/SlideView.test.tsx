@@ -145,6 +145,29 @@ describe('SlideView', () => {
     expect(text()).toContain('1 / 3');
   });
 
+  it('has the host cover the screen for a show and give it back when the show ends or goes', async () => {
+    const asked: unknown[] = [];
+    window.webkit = { messageHandlers: { qlHost: { postMessage: async (m: unknown) => asked.push(m) > 0 } } };
+    try {
+      vi.mocked(readers.readPackage).mockResolvedValue({ slidePaths: [], slides: [slide(['一']), slide(['二'])] });
+      await show(await packageBuffer());
+      await press('F5');
+      expect(host.ownerDocument.querySelector('[data-testid=slide-show]')).not.toBeNull();
+      expect(asked).toEqual([{ request: 'fullscreen', on: true }]);
+      await press('Escape');
+      expect(host.ownerDocument.querySelector('[data-testid=slide-show]')).toBeNull();
+      expect(asked).toEqual([{ request: 'fullscreen', on: true }, { request: 'fullscreen', on: false }]);
+      // A show whose tab closes gives the screen back too.
+      await press('F5', { shiftKey: true });
+      act(() => root.unmount());
+      root = createRoot(host);
+      expect(asked.slice(2)).toEqual([{ request: 'fullscreen', on: true }, { request: 'fullscreen', on: false }]);
+    } finally {
+      delete window.webkit;
+      vi.mocked(readers.readPackage).mockReset();
+    }
+  });
+
   it('reports edits as unsaved until a save that reads back', async () => {
     vi.mocked(readers.readPackage).mockResolvedValueOnce({ slidePaths: ['ppt/slides/slide1.xml'], slides: [slide(['甲'])] });
     await show(await packageBuffer());

@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useMemo, useRef, useState, type CSSProperties, type MouseEvent } from 'react';
+import { useCallback, useDeferredValue, useEffect, useMemo, useRef, useState, type CSSProperties, type MouseEvent } from 'react';
 import JSZip from 'jszip';
 import { OoxmlPackage } from '../ooxml';
 import { FailureNotice } from '../frame/FailureNotice';
@@ -35,8 +35,11 @@ import {
 import { TextEditor } from './view/TextEditor';
 import { TextPanel } from './view/TextPanel';
 import { Thumbnails } from './view/Thumbnails';
+import { useNearbySlides } from './view/useNearbySlides';
+import { PictureSource, screenPictureUrl } from './view/pictureUrls';
 import { saveSlideTexts } from './writing/saveSlideTexts';
 
+const NO_NOTES: string[] = [];
 const VIEW_STYLE: CSSProperties = { height: '100%', display: 'flex', flexDirection: 'column' };
 const BODY_STYLE: CSSProperties = { flex: 1, minHeight: 0, display: 'flex' };
 const CENTRE_STYLE: CSSProperties = { flex: 1, minWidth: 0, display: 'flex', flexDirection: 'column' };
@@ -229,13 +232,16 @@ export function SlideView({ file, active = true, onHandle }: ViewerProps) {
   const readable = !failed && !loading && slides.length > 0;
   useViewerHandle(onHandle, { dirty, save: canSave ? save : undefined, find: failed || loading ? undefined : find, print: readable ? print : undefined });
 
-  const editRun = useCallback(
-    (run: number, text: string) => {
-      setSlides((all) => withRunText(all, index, run, text));
-      setDirty(true);
-    },
-    [index],
-  );
+  // The outline, the notes and the strip follow the shown slide a moment later, in renders of
+  // their own, so that a step draws the slide first.
+  const panelIndex = useDeferredValue(index);
+  const panelIndexRef = useRef(panelIndex);
+  panelIndexRef.current = panelIndex;
+  const editRun = useCallback((run: number, text: string) => {
+    setSlides((all) => withRunText(all, panelIndexRef.current, run, text));
+    setDirty(true);
+  }, []);
+  const nearby = useNearbySlides(slides, index, active && !loading && showFrom === null);
 
   // Paging and presenting keys, only while this tab is shown and nothing else takes them.
   useEffect(() => {
@@ -298,102 +304,112 @@ export function SlideView({ file, active = true, onHandle }: ViewerProps) {
     setPendingComment(anchorAtClick(event.clientX, event.clientY, event.currentTarget.getBoundingClientRect()));
   };
 
-  const currentNotes = slide?.notes ?? [];
+  const panelSlide = slides[panelIndex] as Slide | undefined;
+  const currentNotes = panelSlide?.notes ?? NO_NOTES;
   return (
-    <div style={VIEW_STYLE}>
-      <SlideToolbar
-        saving={saving}
-        legacy={legacy}
-        failed={failed}
-        page={page}
-        count={slides.length}
-        notesOpen={notesOpen}
-        onSave={() => void save()}
-        onComment={(event) => setPendingComment(anchorAtButton(event.clientX, event.clientY))}
-        onPrevious={() => go(previousIndex(index))}
-        onNext={() => go(nextIndex(index, slides.length))}
-        onPresent={() => slides.length > 0 && setShowFrom(0)}
-        onToggleNotes={() => setNotesOpen((open) => !open)}
-      />
-      {failed ? (
-        <FailureNotice error={error} />
-      ) : (
-        <div style={BODY_STYLE}>
-          {slides.length > 0 && <Thumbnails slides={slides} current={index} onPick={go} />}
-          <div style={CENTRE_STYLE}>
-            <div style={AREA_STYLE}>
-              <div
-                ref={slideBox}
-                data-testid="slide"
-                data-index={index}
-                onClick={onSlideClick}
-                onDoubleClick={onSlideDoubleClick}
-                onContextMenu={onContextMenu}
-                style={{
-                  width: '100%',
-                  maxWidth: 960,
-                  position: 'relative',
-                  boxShadow: 'var(--shadow)',
-                  background: slide?.bgColor,
-                }}
-              >
-                {loading && <div style={{ padding: 24, color: 'var(--muted-fg)' }}>正在解析演示文稿…</div>}
-                {slide && (
-                  <SlideScene
-                    slide={slide}
-                    selected={editing === null ? selected : undefined}
-                    editing={editing ?? undefined}
-                    mark={mark && mark.slide === index ? mark : null}
-                    idPrefix="main"
-                  />
-                )}
-                {slide && editing !== null && slide.shapes[editing] && (
-                  <TextEditor
-                    key={`${index}-${editing}`}
-                    slide={slide}
-                    shape={slide.shapes[editing]}
-                    pxPerPt={pxPerPt}
-                    onInput={(edited) => {
-                      setSlides((all) => withEditedShape(all, index, editing, edited));
-                      setDirty(true);
-                    }}
-                    onDone={() => setEditing(null)}
-                  />
-                )}
-                {commentsOn(comments, index).map((c, k) => (
-                  <div key={k} style={{ ...BUBBLE_STYLE, left: `${c.x * 100}%`, top: `${c.y * 100}%` }}>
-                    {c.text}
-                  </div>
-                ))}
+    <PictureSource value={screenPictureUrl}>
+      <div style={VIEW_STYLE}>
+        <SlideToolbar
+          saving={saving}
+          legacy={legacy}
+          failed={failed}
+          page={page}
+          count={slides.length}
+          notesOpen={notesOpen}
+          onSave={() => void save()}
+          onComment={(event) => setPendingComment(anchorAtButton(event.clientX, event.clientY))}
+          onPrevious={() => go(previousIndex(index))}
+          onNext={() => go(nextIndex(index, slides.length))}
+          onPresent={() => slides.length > 0 && setShowFrom(0)}
+          onToggleNotes={() => setNotesOpen((open) => !open)}
+        />
+        {failed ? (
+          <FailureNotice error={error} />
+        ) : (
+          <div style={BODY_STYLE}>
+            {slides.length > 0 && <Thumbnails slides={slides} current={panelIndex} onPick={go} />}
+            <div style={CENTRE_STYLE}>
+              <div style={AREA_STYLE}>
+                <div ref={slideBox} style={{ width: '100%', maxWidth: 960, position: 'relative', boxShadow: 'var(--shadow)', background: slide?.bgColor }}>
+                  {!slide && (
+                    <div data-testid="slide" data-index={index}>
+                      {loading && <div style={{ padding: 24, color: 'var(--muted-fg)' }}>正在解析演示文稿…</div>}
+                    </div>
+                  )}
+                  {slide &&
+                    nearby.map((i) =>
+                      i !== index ? (
+                        <div key={i} hidden>
+                          <SlideScene slide={slides[i]} idPrefix={`main${i}`} />
+                        </div>
+                      ) : (
+                        <div
+                          key={i}
+                          data-testid="slide"
+                          data-index={index}
+                          style={{ position: 'relative' }}
+                          onClick={onSlideClick}
+                          onDoubleClick={onSlideDoubleClick}
+                          onContextMenu={onContextMenu}
+                        >
+                          <SlideScene
+                            slide={slide}
+                            selected={editing === null ? selected : undefined}
+                            editing={editing ?? undefined}
+                            mark={mark && mark.slide === index ? mark : undefined}
+                            idPrefix={`main${i}`}
+                          />
+                          {editing !== null && slide.shapes[editing] && (
+                            <TextEditor
+                              key={`${index}-${editing}`}
+                              slide={slide}
+                              shape={slide.shapes[editing]}
+                              pxPerPt={pxPerPt}
+                              onInput={(edited) => {
+                                setSlides((all) => withEditedShape(all, index, editing, edited));
+                                setDirty(true);
+                              }}
+                              onDone={() => setEditing(null)}
+                            />
+                          )}
+                          {commentsOn(comments, index).map((c, k) => (
+                            <div key={k} style={{ ...BUBBLE_STYLE, left: `${c.x * 100}%`, top: `${c.y * 100}%` }}>
+                              {c.text}
+                            </div>
+                          ))}
+                        </div>
+                      ),
+                    )}
+                </div>
               </div>
+              {notesOpen && slides.length > 0 && <NotesPane notes={currentNotes} height={notesHeight} onResize={setNotesHeight} />}
             </div>
-            {notesOpen && slides.length > 0 && <NotesPane notes={currentNotes} height={notesHeight} onResize={setNotesHeight} />}
+            <TextPanel page={pageNumber(panelIndex, slides.length)} runs={panelSlide ? panelSlide.runs : null} legacy={legacy} slideKey={panelIndex} onEdit={editRun} />
           </div>
-          <TextPanel page={page} runs={slide ? slide.runs : null} legacy={legacy} slideKey={index} onEdit={editRun} />
-        </div>
-      )}
-      {pendingComment && (
-        <CommentPrompt
-          x={pendingComment.x}
-          y={pendingComment.y}
-          placeholder="批注内容（会话内显示）"
-          onOk={(text) => {
-            setComments((all) => [...all, { page: index, x: pendingComment.nx, y: pendingComment.ny, text }]);
-            setPendingComment(null);
-          }}
-          onCancel={() => setPendingComment(null)}
-        />
-      )}
-      {showFrom !== null && (
-        <SlideShow
-          slides={slides}
-          from={showFrom}
-          onEnd={(last) => {
-            setShowFrom(null);
-            go(last);
-          }}
-        />
-      )}
-    </div>
+        )}
+        {pendingComment && (
+          <CommentPrompt
+            x={pendingComment.x}
+            y={pendingComment.y}
+            placeholder="批注内容（会话内显示）"
+            onOk={(text) => {
+              setComments((all) => [...all, { page: index, x: pendingComment.nx, y: pendingComment.ny, text }]);
+              setPendingComment(null);
+            }}
+            onCancel={() => setPendingComment(null)}
+          />
+        )}
+        {showFrom !== null && (
+          <SlideShow
+            slides={slides}
+            from={showFrom}
+            onEnd={(last) => {
+              setShowFrom(null);
+              go(last);
+            }}
+          />
+        )}
+      </div>
+    </PictureSource>
   );
 }

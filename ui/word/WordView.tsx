@@ -7,6 +7,7 @@ import type { ViewerHandle, ViewerProps } from '../frame/viewerProps';
 import { VIEW_TOOLBAR_STYLE } from '../frame/viewStyles';
 import { loadWordDocument, type LoadedWord } from './loadWordDocument';
 import { docxOutputName } from './outputName';
+import { buildWordPrint } from './print/buildWordPrint';
 import { readBack, wordBytes } from './saveWord';
 import { buildDocument, relabelLists, trackEdits, type SurfaceParts, type SurfaceState } from './view/DocumentSurface';
 import { FIND_RULES, surfaceFinder } from './view/findInSurface';
@@ -35,6 +36,8 @@ export function WordView({ file, active, onHandle }: ViewerProps) {
   const notesRef = useRef<HTMLDivElement>(null);
   const footerRef = useRef<HTMLDivElement>(null);
   const stateRef = useRef<SurfaceState>(newState());
+  // Settles once every block is in: printing waits for it.
+  const builtRef = useRef<Promise<void>>(Promise.resolve());
   const [loaded, setLoaded] = useState<LoadedWord>();
   const [failure, setFailure] = useState<unknown>();
   const [loading, setLoading] = useState(true);
@@ -51,6 +54,8 @@ export function WordView({ file, active, onHandle }: ViewerProps) {
     setDirty(false);
     const state = (stateRef.current = newState());
     delete pageRef.current?.dataset.built;
+    let markBuilt = () => {};
+    builtRef.current = new Promise<void>((resolve) => (markBuilt = resolve));
     void loadWordDocument(file.buffer, WORD_READERS.readLegacy)
       .then(async (result) => {
         urls = result.model.objectUrls;
@@ -83,6 +88,7 @@ export function WordView({ file, active, onHandle }: ViewerProps) {
         );
         // Every block is in: benchmarks and tests wait for this mark.
         if (current) parts.page.dataset.built = 'true';
+        markBuilt();
       })
       .catch((error: unknown) => {
         if (!current) return;
@@ -119,10 +125,30 @@ export function WordView({ file, active, onHandle }: ViewerProps) {
     }
   }, [file, loaded]);
 
+  const print = useMemo(() => {
+    if (!loaded) return undefined;
+    return async (progress: (done: number, total: number) => void, signal: AbortSignal) => {
+      await builtRef.current;
+      const surface = surfaceRef.current;
+      const notes = notesRef.current;
+      if (!surface || !notes) throw new Error('文档已关闭');
+      // What the view shows, edits included: its blocks are copied into the sheets.
+      return buildWordPrint(
+        {
+          model: loaded.model,
+          blocks: Array.from(surface.querySelectorAll(':scope > .ql-word-chunk > *')),
+          notes: Array.from(notes.querySelectorAll(':scope > .ql-word-notes > *')),
+        },
+        progress,
+        signal,
+      );
+    };
+  }, [loaded]);
+
   const find = useMemo(() => (loaded ? surfaceFinder(() => pageRef.current) : undefined), [loaded]);
   // Whatever the frame's reporter returns must not reach the effect as its clean-up.
   const report = useCallback((handle: ViewerHandle) => void onHandle?.(handle), [onHandle]);
-  useViewerHandle(report, { dirty, save: loaded && !failure ? save : undefined, find });
+  useViewerHandle(report, { dirty, save: loaded && !failure ? save : undefined, find, print: failure ? undefined : print });
 
   const onKeyDown = useCallback(
     (event: KeyboardEvent) => {

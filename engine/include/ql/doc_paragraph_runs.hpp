@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <vector>
 
 namespace ql {
 
@@ -12,6 +13,8 @@ struct ParagraphRun {
   bool fTtp = false;
   std::uint16_t ilfo = 0;  // the list override the paragraph belongs to (1-based), 0: none
   std::uint8_t ilvl = 0;   // its level in that list
+  std::uint16_t istd = 0;  // the paragraph style
+  std::vector<std::uint8_t> sprms;  // the paragraph's own property list
   bool operator==(const ParagraphRun&) const = default;
 };
 

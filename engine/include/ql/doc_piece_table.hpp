@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -47,6 +48,12 @@ class PieceMap {
   // (the end of a paragraph run), or nothing when no piece holds the byte
   // before it.
   std::optional<std::uint64_t> positionAfter(std::uint32_t offset) const;
+
+  // Calls `visit(start, end)` with the text range of each piece's share of the
+  // bytes [from, to). Every piece looked at costs one unit of `budget`; at 0
+  // the search stops.
+  void forEachTextRange(std::uint32_t from, std::uint32_t to, std::size_t& budget,
+                        const std::function<void(std::uint64_t, std::uint64_t)>& visit) const;
 
   // The text position of the byte `from` when one piece holds all the bytes
   // [from, to), or nothing.

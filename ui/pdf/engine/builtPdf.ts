@@ -45,3 +45,21 @@ export function navigablePdf(): Uint8Array {
     '<< /Type /Annot /Subtype /Text /Rect [400 700 420 720] /Contents (Existing note) /T (Reviewer) >>',
   ]);
 }
+
+/**
+ * One Letter page with 宋体宋体 in large type, in SimSun named but not embedded (a CID font with
+ * GB1 ordering, as office programs write it when embedding is off). The text sits in the page's
+ * box x 72–472, y 600–700 (points from the bottom).
+ */
+export function simSunPdf(): Uint8Array {
+  const content = 'BT /F1 100 Tf 72 610 Td <5B8B4F535B8B4F53> Tj ET';
+  return buildPdf([
+    '<< /Type /Catalog /Pages 2 0 R >>',
+    '<< /Type /Pages /Kids [3 0 R] /Count 1 >>',
+    '<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> >>',
+    stream(content),
+    '<< /Type /Font /Subtype /Type0 /BaseFont /SimSun /Encoding /UniGB-UCS2-H /DescendantFonts [6 0 R] >>',
+    '<< /Type /Font /Subtype /CIDFontType2 /BaseFont /SimSun /CIDSystemInfo << /Registry (Adobe) /Ordering (GB1) /Supplement 2 >> /FontDescriptor 7 0 R /DW 1000 >>',
+    '<< /Type /FontDescriptor /FontName /SimSun /Flags 6 /FontBBox [0 -141 1000 859] /ItalicAngle 0 /Ascent 859 /Descent -141 /CapHeight 859 /StemV 80 >>',
+  ]);
+}

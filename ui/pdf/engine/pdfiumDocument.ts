@@ -32,6 +32,7 @@ const FPDF_ERR_FORMAT = 3;
 const FPDF_ERR_PASSWORD = 4;
 const FPDF_ANNOT = 0x01;
 const FPDF_REVERSE_BYTE_ORDER = 0x10;
+const FPDF_PRINTING = 0x800;
 const FPDF_INCREMENTAL = 1;
 const BITMAP_BGRA = 4;
 const SUBTYPE = { text: 1, link: 2, highlight: 9, ink: 15, popup: 16, widget: 20 } as const;
@@ -146,14 +147,22 @@ export class PdfiumDocument implements OpenedDocument {
    * Draws the page and hands `use` the pixels where the engine drew them (valid only during the
    * call): whoever needs them elsewhere copies once, straight from the engine's memory.
    */
-  withRaster<T>(index: number, width: number, height: number, use: (pixels: Uint8ClampedArray<ArrayBuffer>) => T): T {
+  withRaster<T>(
+    index: number,
+    width: number,
+    height: number,
+    use: (pixels: Uint8ClampedArray<ArrayBuffer>) => T,
+    forPrint = false,
+  ): T {
     const { P } = this;
     const { page } = this.page(index);
     const bitmap = P.FPDFBitmap_CreateEx(width, height, BITMAP_BGRA, 0, 0);
     if (!bitmap) throw new Error('PDFium could not allocate the page raster');
     try {
       P.FPDFBitmap_FillRect(bitmap, 0, 0, width, height, 0xffffffff);
-      P.FPDF_RenderPageBitmap(bitmap, page, 0, 0, width, height, 0, FPDF_ANNOT | FPDF_REVERSE_BYTE_ORDER);
+      // Printing draws the annotations marked for print (and not those hidden from it), as readers do.
+      const flags = FPDF_ANNOT | FPDF_REVERSE_BYTE_ORDER | (forPrint ? FPDF_PRINTING : 0);
+      P.FPDF_RenderPageBitmap(bitmap, page, 0, 0, width, height, 0, flags);
       if (P.FPDFBitmap_GetStride(bitmap) !== width * 4) throw new Error('PDFium raster rows are padded');
       const buffer = P.FPDFBitmap_GetBuffer(bitmap);
       return use(new Uint8ClampedArray(heaps(P).HEAPU8.buffer, buffer, width * height * 4));

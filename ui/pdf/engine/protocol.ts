@@ -6,6 +6,7 @@ export interface Requests {
   open: { args: { bytes: ArrayBuffer; password: string }; result: { doc: number; pages: PageSize[]; encrypted: boolean } };
   close: { args: { doc: number }; result: null };
   render: { args: { doc: number; page: number; width: number; height: number }; result: ImageBitmap };
+  pageImage: { args: { doc: number; page: number; width: number; height: number }; result: Blob };
   text: { args: { doc: number; page: number }; result: PageText };
   links: { args: { doc: number; page: number }; result: PageLink[] };
   outline: { args: { doc: number }; result: OutlineItem[] };

@@ -2,6 +2,8 @@
 // module is fetched and compiled as the worker starts, so the first document does not wait for it.
 import { init, type WrappedPdfiumModule } from '@embedpdf/pdfium';
 import wasmUrl from '@embedpdf/pdfium/pdfium.wasm?url';
+import { installCjkSubstitute } from './cjkSubstitute';
+import { singleFace } from './fontFace';
 import { OpenError, PdfiumDocument } from './pdfiumDocument';
 import type { FindRequest, Reply, Request, Requests } from './protocol';
 
@@ -10,11 +12,35 @@ const self = globalThis as unknown as {
   onmessage: ((e: MessageEvent<Request | FindRequest>) => void) | null;
 };
 
+// The desktop's CJK face, for files that name such a font without embedding it. The host serves it
+// at a fixed address (a collection's face index in a header); without it those glyphs stay blank.
+const CJK_FONT_PATH = '/engine-fonts/cjk';
+const CJK_FACE_HEADER = 'X-Font-Face-Index';
+
+async function desktopCjkFace(): Promise<Uint8Array | undefined> {
+  try {
+    const response = await fetch(new URL(CJK_FONT_PATH, import.meta.url));
+    if (!response.ok) return undefined;
+    const index = Number(response.headers.get(CJK_FACE_HEADER) ?? 0);
+    return singleFace(new Uint8Array(await response.arrayBuffer()), Number.isInteger(index) ? index : 0);
+  } catch {
+    return undefined;
+  }
+}
+
 const engine: Promise<WrappedPdfiumModule> = (async () => {
+  // The font arrives while the module compiles; the first document waits for both.
+  const face = desktopCjkFace();
   const response = await fetch(new URL(wasmUrl, import.meta.url));
   if (!response.ok) throw new Error(`PDFium module not served (${response.status})`);
   const P = await init({ wasmBinary: await response.arrayBuffer() });
   P.PDFiumExt_Init();
+  const cjk = await face;
+  try {
+    if (cjk) installCjkSubstitute(P, cjk);
+  } catch {
+    // A font the engine cannot take leaves those glyphs blank, as without one.
+  }
   return P;
 })();
 engine.catch(() => undefined);
@@ -53,6 +79,12 @@ const handlers: Handlers = {
       });
     }
     return createImageBitmap(new ImageData(docOf(doc).render(page, width, height), width, height));
+  },
+  // A page as a PNG file (printing): encoded here, so the page only holds a reference to it.
+  pageImage: async ({ doc, page, width, height }) => {
+    const canvas = new OffscreenCanvas(width, height);
+    docOf(doc).withRaster(page, width, height, (pixels) => canvas.getContext('2d')!.putImageData(new ImageData(pixels, width, height), 0, 0), true);
+    return canvas.convertToBlob({ type: 'image/png' });
   },
   text: ({ doc, page }) => docOf(doc).text(page),
   links: ({ doc, page }) => docOf(doc).links(page),

@@ -1,4 +1,4 @@
-import { useRef, type CSSProperties, type PointerEvent } from 'react';
+import { memo, useRef, type CSSProperties, type PointerEvent } from 'react';
 
 const MIN_HEIGHT = 48;
 const MAX_SHARE = 0.7;
@@ -17,7 +17,7 @@ export interface NotesPaneProps {
 }
 
 /** The speaker notes under the slide, resized by dragging the bar above them. */
-export function NotesPane({ notes, height, onResize }: NotesPaneProps) {
+export const NotesPane = memo(function NotesPane({ notes, height, onResize }: NotesPaneProps) {
   const drag = useRef<{ y: number; height: number } | null>(null);
   const onDown = (e: PointerEvent<HTMLDivElement>) => {
     drag.current = { y: e.clientY, height };
@@ -50,4 +50,4 @@ export function NotesPane({ notes, height, onResize }: NotesPaneProps) {
       </div>
     </>
   );
-}
+});

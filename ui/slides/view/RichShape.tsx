@@ -4,6 +4,7 @@ import { laidTextOf } from '../layout/laidText';
 import { presetOutline } from '../layout/presetGeometry';
 import { EMU_PER_POINT, rectOf, type Rect } from '../layout/sceneGeometry';
 import { familyOf, type LaidText } from '../layout/textBlock';
+import { usePictureUrl } from './pictureUrls';
 
 function gradientDef(id: string, gradient: Gradient): ReactElement {
   const stops = gradient.stops.map((s, i) => <stop key={i} offset={s.pos} stopColor={s.color} stopOpacity={s.alpha} />);
@@ -69,6 +70,7 @@ export function shapeTransform(shape: SlideShape, r: Rect): string | undefined {
 }
 
 function CroppedImage({ r, shape }: { r: Rect; shape: SlideShape }) {
+  const href = usePictureUrl(shape.img);
   const crop = shape.crop ?? { l: 0, t: 0, r: 0, b: 0 };
   const visibleW = 1 - crop.l - crop.r;
   const visibleH = 1 - crop.t - crop.b;
@@ -77,7 +79,7 @@ function CroppedImage({ r, shape }: { r: Rect; shape: SlideShape }) {
   const h = r.h / visibleH;
   return (
     <svg x={r.x} y={r.y} width={r.w} height={r.h} overflow="hidden">
-      <image x={-crop.l * w} y={-crop.t * h} width={w} height={h} href={shape.img} preserveAspectRatio="none" />
+      <image x={-crop.l * w} y={-crop.t * h} width={w} height={h} href={href} preserveAspectRatio="none" />
     </svg>
   );
 }

@@ -1,5 +1,6 @@
-import { useId, type CSSProperties, type ReactElement } from 'react';
+import { memo, useId, type CSSProperties, type ReactElement } from 'react';
 import { ChartDrawing } from './ChartDrawing';
+import { usePictureUrl } from './pictureUrls';
 import { RichShape } from './RichShape';
 import { markRects, type TextMark } from '../layout/markRects';
 import type { Slide, SlideShape } from '../model';
@@ -26,8 +27,13 @@ const UNSUPPORTED_BOX = {
   strokeDasharray: '8 6',
 } as const;
 
+function StretchedImage({ rect, href }: { rect: Rect; href: string }) {
+  const url = usePictureUrl(href);
+  return <image x={rect.x} y={rect.y} width={rect.w} height={rect.h} href={url} preserveAspectRatio="none" />;
+}
+
 function stretchedImage(rect: Rect, href: string, key?: string | number): ReactElement {
-  return <image key={key} x={rect.x} y={rect.y} width={rect.w} height={rect.h} href={href} preserveAspectRatio="none" />;
+  return <StretchedImage key={key} rect={rect} href={href} />;
 }
 
 /** One tspan per line at the same x, each after the first one line lower. */
@@ -171,7 +177,7 @@ export interface SlideSceneProps {
  * One slide as one SVG, a pure function of its record: shapes draw from their finished lines, and
  * only table cells are fitted here, on every draw. Nothing is clipped.
  */
-export function SlideScene({ slide, editing, selected, mark, idPrefix, style }: SlideSceneProps) {
+export const SlideScene = memo(function SlideScene({ slide, editing, selected, mark, idPrefix, style }: SlideSceneProps) {
   const ownId = useId().replace(/:/g, '');
   const prefix = idPrefix ?? ownId;
   const viewBox = viewBoxOf(slide);
@@ -206,4 +212,4 @@ export function SlideScene({ slide, editing, selected, mark, idPrefix, style }: 
       )}
     </svg>
   );
-}
+});

@@ -1,7 +1,8 @@
 import { useEffect, useRef, useState, type CSSProperties } from 'react';
 import type { Slide } from '../model';
-import { laidTextOf } from '../layout/laidText';
+import { hostPresent, setWindowFullscreen } from '../../frame/host';
 import { SlideScene } from './SlideScene';
+import { useNearbySlides } from './useNearbySlides';
 import { showKey, nextSlide, previousSlide, startShow, type ShowState, type ShowStep } from './showState';
 
 const SHOW_STYLE: CSSProperties = {
@@ -16,12 +17,6 @@ const SHOW_STYLE: CSSProperties = {
   outline: 'none',
 };
 
-/** Lays out a slide's texts ahead of time, so that stepping to it only draws. */
-function prepare(slide: Slide | undefined): void {
-  if (!slide) return;
-  for (const shape of slide.shapes) laidTextOf(shape, slide.runs);
-}
-
 export interface SlideShowProps {
   slides: readonly Slide[];
   from: number;
@@ -31,7 +26,8 @@ export interface SlideShowProps {
 
 /**
  * The full-screen show: the slide scaled to the screen on black. Keys and clicks step through the
- * slides; Esc (or leaving full screen) ends it.
+ * slides; Esc (or, in a browser, leaving full screen) ends it. In the desktop host the host's
+ * window covers the screen; in a browser the page asks for full screen itself.
  */
 export function SlideShow({ slides, from, onEnd }: SlideShowProps) {
   const [state, setState] = useState<ShowState>(() => startShow(slides, from));
@@ -43,7 +39,8 @@ export function SlideShow({ slides, from, onEnd }: SlideShowProps) {
   const finish = () => {
     if (ended.current) return;
     ended.current = true;
-    if (document.fullscreenElement) void document.exitFullscreen().catch(() => undefined);
+    if (hostPresent()) void setWindowFullscreen(false);
+    else if (document.fullscreenElement) void document.exitFullscreen().catch(() => undefined);
     onEnd(stateRef.current.index);
   };
   const apply = (step: ShowStep | null) => {
@@ -55,7 +52,14 @@ export function SlideShow({ slides, from, onEnd }: SlideShowProps) {
   useEffect(() => {
     const element = host.current;
     element?.focus();
-    // Where the platform refuses full screen, the show still covers the window.
+    // Where full screen is refused, the show still covers the window.
+    if (hostPresent()) {
+      void setWindowFullscreen(true);
+      // A show taken away without ending (its tab closed) gives the screen back too.
+      return () => {
+        if (!ended.current) void setWindowFullscreen(false);
+      };
+    }
     void element?.requestFullscreen?.().catch(() => undefined);
     const left = () => {
       if (!document.fullscreenElement) finish();
@@ -77,12 +81,8 @@ export function SlideShow({ slides, from, onEnd }: SlideShowProps) {
     return () => window.removeEventListener('keydown', onKey, true);
   });
 
-  // The next slide is laid out while this one is watched.
-  useEffect(() => {
-    const id = window.setTimeout(() => prepare(slides[state.index + 1]), 30);
-    return () => window.clearTimeout(id);
-  }, [slides, state.index]);
-
+  // The slides around this one are drawn, hidden, while it is watched.
+  const nearby = useNearbySlides(slides, state.index, !state.ended);
   const slide = slides[state.index];
   const aspect = slide ? slide.W / slide.H : 16 / 9;
   return (
@@ -103,11 +103,12 @@ export function SlideShow({ slides, from, onEnd }: SlideShowProps) {
         <div style={{ color: '#bbb', fontSize: 16 }}>放映结束，单击退出</div>
       ) : (
         slide &&
-        !state.black && (
-          <div style={{ width: `min(100vw, ${100 * aspect}vh)` }}>
-            <SlideScene slide={slide} idPrefix="show" />
+        !state.black &&
+        nearby.map((i) => (
+          <div key={i} hidden={i !== state.index} style={{ width: `min(100vw, ${100 * aspect}vh)` }}>
+            <SlideScene slide={slides[i]} idPrefix={`show${i}`} />
           </div>
-        )
+        ))
       )}
       {state.typed && <div style={{ position: 'absolute', left: 16, bottom: 12, color: '#888', fontSize: 14 }}>{state.typed}</div>}
     </div>

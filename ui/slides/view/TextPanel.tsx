@@ -1,5 +1,5 @@
 import { ImageIcon } from 'lucide-react';
-import type { CSSProperties } from 'react';
+import { memo, type CSSProperties } from 'react';
 
 const PANEL_STYLE: CSSProperties = {
   width: 320,
@@ -35,7 +35,7 @@ export interface TextPanelProps {
 }
 
 /** The current slide's replaceable texts, one text area each. */
-export function TextPanel({ page, runs, legacy, slideKey, onEdit }: TextPanelProps) {
+export const TextPanel = memo(function TextPanel({ page, runs, legacy, slideKey, onEdit }: TextPanelProps) {
   const texts = runs ?? [];
   return (
     <div style={PANEL_STYLE}>
@@ -51,4 +51,4 @@ export function TextPanel({ page, runs, legacy, slideKey, onEdit }: TextPanelPro
       )}
     </div>
   );
-}
+});

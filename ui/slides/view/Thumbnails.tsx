@@ -3,6 +3,7 @@ import type { Slide } from '../model';
 import { SlideScene } from './SlideScene';
 
 const STRIP_WIDTH = 168;
+const THUMB_SCENE_STYLE: CSSProperties = { pointerEvents: 'none' };
 const THUMB_WIDTH = 128;
 const GAP = 12;
 /** Thumbnails drawn beyond the visible ones, above and below. */
@@ -31,7 +32,7 @@ const Thumbnail = memo(function Thumbnail({ slide, index }: { slide: Slide; inde
     const id = window.setTimeout(() => setDrawn(true), 16);
     return () => window.clearTimeout(id);
   }, []);
-  return drawn ? <SlideScene slide={slide} idPrefix={`th${index}`} style={{ pointerEvents: 'none' }} /> : null;
+  return drawn ? <SlideScene slide={slide} idPrefix={`th${index}`} style={THUMB_SCENE_STYLE} /> : null;
 });
 
 export interface ThumbnailsProps {
@@ -41,7 +42,7 @@ export interface ThumbnailsProps {
 }
 
 /** The slide strip: only the thumbnails in view (and a few around) exist; the current one is marked. */
-export function Thumbnails({ slides, current, onPick }: ThumbnailsProps) {
+export const Thumbnails = memo(function Thumbnails({ slides, current, onPick }: ThumbnailsProps) {
   const strip = useRef<HTMLDivElement>(null);
   const [view, setView] = useState({ top: 0, height: 600 });
   const aspect = slides[0] ? slides[0].H / slides[0].W : 9 / 16;
@@ -61,13 +62,17 @@ export function Thumbnails({ slides, current, onPick }: ThumbnailsProps) {
     };
   }, []);
 
-  // The current slide's thumbnail is kept in view.
+  // The current slide's thumbnail is kept in view, judged from the last scroll seen rather than
+  // by reading the strip, which would lay out the page in the middle of a step.
+  const viewRef = useRef(view);
+  viewRef.current = view;
   useEffect(() => {
     const element = strip.current;
     if (!element) return;
+    const { top: seen, height } = viewRef.current;
     const top = current * itemHeight;
-    if (top < element.scrollTop) element.scrollTop = top;
-    else if (top + itemHeight > element.scrollTop + element.clientHeight) element.scrollTop = top + itemHeight - element.clientHeight;
+    if (top < seen) element.scrollTop = top;
+    else if (top + itemHeight > seen + height) element.scrollTop = top + itemHeight - height;
   }, [current, itemHeight]);
 
   const first = Math.max(0, Math.floor(view.top / itemHeight) - OVERSCAN);
@@ -104,4 +109,4 @@ export function Thumbnails({ slides, current, onPick }: ThumbnailsProps) {
       <div style={{ height: slides.length * itemHeight }}>{items}</div>
     </div>
   );
-}
+});

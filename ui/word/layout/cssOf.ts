@@ -59,7 +59,7 @@ const ALIGN: Record<string, string> = {
 };
 
 /** Declarations of a paragraph. The paragraph's mark formatting gives its empty lines their height. */
-export function paragraphCss(props: ParaProps, mark: RunProps, options: { dropBefore?: boolean; dropAfter?: boolean } = {}): string {
+export function paragraphCss(props: ParaProps, mark: RunProps, options: { dropBefore?: boolean; dropAfter?: boolean; singleLine?: number } = {}): string {
   const out: string[] = [];
   const before = props.beforeAuto ? 280 : (props.before ?? 0);
   const after = props.afterAuto ? 280 : (props.after ?? 0);
@@ -67,8 +67,10 @@ export function paragraphCss(props: ParaProps, mark: RunProps, options: { dropBe
   if (props.firstLine) out.push(`text-indent:${props.firstLine / 20}pt`);
   if (props.align && ALIGN[props.align]) out.push(`text-align:${ALIGN[props.align]}`);
   if (props.line) {
-    if (props.lineRule === 'auto' || !props.lineRule) out.push(`line-height:${((props.line / 240) * 1.2).toFixed(3)}`);
-    else out.push(`line-height:${props.line / 20}pt`);
+    // Word's single spacing is the font's own line height (CSS's normal); other multiples scale it.
+    if (props.lineRule === 'auto' || !props.lineRule) {
+      if (props.line !== 240) out.push(`line-height:${((props.line / 240) * (options.singleLine ?? 1.2)).toFixed(3)}`);
+    } else out.push(`line-height:${props.line / 20}pt`);
   }
   const family = fontFamilyOf(mark);
   if (family) out.push(`font-family:${family}`);

@@ -54,6 +54,19 @@ export interface ParaProps {
   borderLeft?: Border;
   borderRight?: Border;
   outlineLevel?: number;
+  /** Kept on the same page as the next paragraph. */
+  keepNext?: boolean;
+  /** Never leaves a single line of it alone at a page's foot or head. */
+  widowControl?: boolean;
+  /** Tab stops set on the paragraph (and its style), by position; "clear" stops remove inherited ones. */
+  tabs?: TabStop[];
+}
+
+export interface TabStop {
+  /** From the paragraph's left indent's origin (the text's left edge), in twips. */
+  pos: number;
+  align: 'left' | 'center' | 'right' | 'decimal' | 'bar' | 'clear';
+  leader?: string;
 }
 
 export interface TextInline {
@@ -65,6 +78,8 @@ export interface TextInline {
   text: string;
   /** Hidden items (bookmarks, comment ranges, field codes) that followed this run. */
   after: string;
+  /** The text is the shown result of a page-number field: the number of its page, or of all pages. */
+  field?: 'page' | 'pages';
 }
 
 export type AtomShow =
@@ -138,6 +153,8 @@ export interface TableCell {
 export interface TableRow {
   cells: TableCell[];
   heightTw?: number;
+  /** Repeated at the top of every page the table runs onto. */
+  header?: boolean;
 }
 
 export interface Table {
@@ -162,6 +179,34 @@ export interface PageSetup {
   marginBottomTw: number;
   marginLeftTw: number;
   marginRightTw: number;
+  /** Distances of the header from the sheet's top and of the footer from its bottom. */
+  headerTw?: number;
+  footerTw?: number;
+}
+
+/** A header or footer of each kind a section can name; a kind it does not name comes from the section before. */
+export interface HeaderFooterSet {
+  default?: Block[];
+  first?: Block[];
+  even?: Block[];
+}
+
+/** A part of the body with its own page, columns, headers and footers. */
+export interface Section {
+  /** Index into `blocks` just past the section's last block. */
+  endBlock: number;
+  /** The paragraph that ends the section (absent for the last). */
+  endParagraphId?: number;
+  /** How the section begins after the one before it. */
+  start: 'nextPage' | 'continuous' | 'evenPage' | 'oddPage' | 'nextColumn';
+  page: PageSetup;
+  /** The first page has headers and footers of its own. */
+  titlePage: boolean;
+  headers: HeaderFooterSet;
+  footers: HeaderFooterSet;
+  columns?: { count: number; spaceTw: number; separator: boolean };
+  /** Page numbering restarts here at this number. */
+  pageNumberStart?: number;
 }
 
 export interface Note {
@@ -193,6 +238,12 @@ export interface WordDocument {
   bodyInsertAt?: number;
   /** A list level's format, for labelling list paragraphs again after edits. */
   listLevel?: (numId: string, ilvl: number) => { format: string; text: string; start: number; legal: boolean } | undefined;
+  /** The body's sections in order (absent for a document not read from a package: one section of `page`). */
+  sections?: Section[];
+  /** Even pages take the even header and footer. */
+  evenAndOddHeaders?: boolean;
+  /** Distance between the default tab stops, in twips. */
+  defaultTabTw?: number;
   /** Object URLs made for pictures; revoked when the view goes. */
   objectUrls: string[];
 }

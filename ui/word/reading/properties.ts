@@ -1,4 +1,4 @@
-import type { Border, ParaProps, RunProps } from './model';
+import type { Border, ParaProps, RunProps, TabStop } from './model';
 import { attr, child, type XmlNode } from './xmlTree';
 
 /** The theme's major and minor faces, Latin and east-Asian. */
@@ -105,6 +105,22 @@ export function borderOf(node: XmlNode | undefined): Border | undefined {
   return { style, size: num(node.attrs.sz) ?? 4, color: colour(node.attrs.color) };
 }
 
+const TAB_ALIGN: Record<string, TabStop['align']> = {
+  left: 'left', start: 'left', center: 'center', right: 'right', end: 'right', decimal: 'decimal', bar: 'bar', clear: 'clear', num: 'left',
+};
+
+/** Tab stops of a style below and of the paragraph itself: the paragraph's add to or clear the inherited ones. */
+export function mergeTabs(inherited: TabStop[] | undefined, own: TabStop[] | undefined): TabStop[] | undefined {
+  if (!own) return inherited;
+  const byPos = new Map((inherited ?? []).map((t) => [t.pos, t]));
+  for (const t of own) {
+    if (t.align === 'clear') byPos.delete(t.pos);
+    else byPos.set(t.pos, t);
+  }
+  const merged = [...byPos.values()].sort((a, b) => a.pos - b.pos);
+  return merged.length ? merged : undefined;
+}
+
 /** The properties a `w:pPr` sets itself. */
 export function paraPropsOf(pPr: XmlNode | undefined): ParaProps {
   const props: ParaProps = {};
@@ -173,6 +189,17 @@ export function paraPropsOf(pPr: XmlNode | undefined): ParaProps {
         break;
       case 'outlineLvl':
         props.outlineLevel = num(a.val);
+        break;
+      case 'keepNext':
+        props.keepNext = onOff(c);
+        break;
+      case 'widowControl':
+        props.widowControl = onOff(c);
+        break;
+      case 'tabs':
+        props.tabs = c.children
+          .filter((t) => t.name === 'tab' && num(t.attrs.pos) !== undefined)
+          .map((t) => ({ pos: num(t.attrs.pos)!, align: TAB_ALIGN[t.attrs.val ?? ''] ?? 'left', ...(t.attrs.leader && t.attrs.leader !== 'none' ? { leader: t.attrs.leader } : {}) }));
         break;
     }
   }

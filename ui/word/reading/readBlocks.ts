@@ -1,7 +1,7 @@
 import { ListCounter } from '../layout/listLabels';
 import type { ParaProps, AtomInline, AtomShow, Block, Inline, Paragraph, RunProps, Table, TableCell, TableRow, TextInline, WrapInline } from './model';
 import type { Numbering } from './numbering';
-import { borderOf, mergeProps, paraPropsOf, runPropsOf } from './properties';
+import { borderOf, mergeProps, mergeTabs, paraPropsOf, runPropsOf } from './properties';
 import type { StyleSheet } from './styles';
 import { tableBordersOf } from './styles';
 import { attr, child, descendant, type XmlNode } from './xmlTree';
@@ -99,6 +99,19 @@ interface RunContext {
   out: Inline[];
   /** Hidden items waiting for an inline to follow (before the first one they lead the paragraph). */
   lead: string[];
+  /** Fields open around the runs (begin … separate … end), innermost last; shared by wrapped runs. */
+  fields: { instr: string; showing: boolean }[];
+}
+
+/** Which page figure a field's result shows, if any. */
+function pageField(instr: string): TextInline['field'] {
+  const name = /^\s*([A-Z]+)/i.exec(instr)?.[1]?.toUpperCase();
+  return name === 'PAGE' ? 'page' : name === 'NUMPAGES' || name === 'SECTIONPAGES' ? 'pages' : undefined;
+}
+
+function fieldOf(rc: RunContext): TextInline['field'] {
+  const open = rc.fields[rc.fields.length - 1];
+  return open?.showing ? pageField(open.instr) : undefined;
 }
 
 function attachHidden(rc: RunContext, xml: string): void {
@@ -117,7 +130,8 @@ function readRun(ctx: PartContext, rc: RunContext, r: XmlNode, deleted: boolean)
   const whole = (node: XmlNode) => (close ? `${open}${rPrXml}${slice(ctx, node)}${close}` : slice(ctx, r));
   let text = '';
   const flush = () => {
-    if (text) rc.out.push({ kind: 'text', rPrXml, props, text, after: '' } satisfies TextInline);
+    const field = fieldOf(rc);
+    if (text) rc.out.push({ kind: 'text', rPrXml, props, text, after: '', ...(field ? { field } : {}) } satisfies TextInline);
     text = '';
   };
   const atom = (node: XmlNode, show: AtomShow) => {
@@ -180,6 +194,12 @@ function readRun(ctx: PartContext, rc: RunContext, r: XmlNode, deleted: boolean)
       default:
         // Field characters and codes, and anything else without text, ride along unseen.
         flush();
+        if (c.name === 'fldChar') {
+          const type = c.attrs.fldCharType;
+          if (type === 'begin') rc.fields.push({ instr: '', showing: false });
+          else if (type === 'separate' && rc.fields.length) rc.fields[rc.fields.length - 1]!.showing = true;
+          else if (type === 'end') rc.fields.pop();
+        } else if (c.name === 'instrText' && rc.fields.length) rc.fields[rc.fields.length - 1]!.instr += c.text;
         attachHidden(rc, whole(c));
     }
   }
@@ -212,7 +232,8 @@ function readInlines(ctx: PartContext, rc: RunContext, nodes: XmlNode[], deleted
         wrap.href = target ?? (node.attrs.anchor ? `#${node.attrs.anchor}` : undefined);
       }
       if (type === 'ins' || type === 'del') wrap.title = [node.attrs.author, node.attrs.date?.slice(0, 10)].filter(Boolean).join(' ');
-      const innerContext: RunContext = { base: rc.base, out: wrap.children, lead: [] };
+      const simpleField = node.name === 'fldSimple' ? [...rc.fields, { instr: node.attrs.instr ?? '', showing: true }] : rc.fields;
+      const innerContext: RunContext = { base: rc.base, out: wrap.children, lead: [], fields: simpleField };
       readInlines(ctx, innerContext, inner, deleted || type === 'del');
       // Hidden items before the wrap's first run stay inside it, at its start.
       if (innerContext.lead.length) wrap.open += innerContext.lead.join('');
@@ -231,6 +252,7 @@ function readParagraph(ctx: PartContext, p: XmlNode, cellId: number | undefined)
   const styled = ctx.styles.paragraph(direct.styleId);
   let props = mergeProps(styled.para, direct);
   let label: Paragraph['label'];
+  let levelTabs: ParaProps['tabs'];
   if (ctx.numbering.has(props.numId)) {
     const numId = props.numId;
     const ilvl = Math.min(Math.max(props.ilvl ?? 0, 0), 8);
@@ -240,10 +262,14 @@ function readParagraph(ctx: PartContext, p: XmlNode, cellId: number | undefined)
       props = mergeProps<ParaProps>(styled.para, level.para, directNoStyle, { styleId: props.styleId });
       const text = ctx.counter.label(numId, ilvl, (l) => ctx.numbering.level(numId, l));
       label = { text, props: mergeProps(styled.run, level.run), suffix: level.suffix };
+      levelTabs = level.para.tabs;
     }
   }
+  const tabs = mergeTabs(mergeTabs(styled.para.tabs, levelTabs), direct.tabs);
+  if (tabs) props.tabs = tabs;
+  else delete props.tabs;
   const markProps = mergeProps(styled.run, runPropsOf(child(pPr, 'rPr'), ctx.styles.theme));
-  const rc: RunContext = { base: styled.run, out: [], lead: [] };
+  const rc: RunContext = { base: styled.run, out: [], lead: [], fields: [] };
   readInlines(ctx, rc, p.children, false);
   const paragraph: Paragraph = {
     kind: 'p',
@@ -305,7 +331,12 @@ function readTable(ctx: PartContext, tbl: XmlNode, depth: number): Table {
   const openMerges = new Map<number, TableCell>();
   for (const tr of rowsOf(tbl)) {
     const trPr = child(tr, 'trPr');
-    const row: TableRow = { cells: [], heightTw: Number(attr(child(trPr, 'trHeight'), 'val')) || undefined };
+    const tblHeader = child(trPr, 'tblHeader');
+    const row: TableRow = {
+      cells: [],
+      heightTw: Number(attr(child(trPr, 'trHeight'), 'val')) || undefined,
+      ...(tblHeader && !['0', 'false', 'off'].includes(tblHeader.attrs.val ?? '') ? { header: true } : {}),
+    };
     let column = Number(attr(child(trPr, 'gridBefore'), 'val')) || 0;
     for (const tc of cellsOf(tr)) {
       const tcPr = child(tc, 'tcPr');

@@ -1,23 +1,16 @@
 import { ListCounter } from '../layout/listLabels';
-import type { Block, Comment, Note, PageSetup, Paragraph, Table, WordDocument } from './model';
+import type { Block, Comment, Note, Paragraph, Table, WordDocument } from './model';
 import { Numbering } from './numbering';
 import { mainDocumentPath, openPackage, relationshipsOf, type PartReader } from './packageAccess';
 import type { ThemeFonts } from './properties';
 import { readBlockList, type PartContext, type PictureSource } from './readBlocks';
+import { pageOf, readSections, sectPrOf } from './sections';
 import { StyleSheet } from './styles';
 import { attr, child, childrenNamed, descendant, parseXmlTree, type XmlNode } from './xmlTree';
 
 const REL = 'http://schemas.openxmlformats.org/officeDocument/2006/relationships/';
 
-// A4 with Word's default margins, for a document that states no page.
-export const DEFAULT_PAGE: PageSetup = {
-  widthTw: 11906,
-  heightTw: 16838,
-  marginTopTw: 1440,
-  marginBottomTw: 1440,
-  marginLeftTw: 1800,
-  marginRightTw: 1800,
-};
+export { DEFAULT_PAGE } from './sections';
 
 const PICTURE_TYPES: Record<string, string> = {
   png: 'image/png', jpg: 'image/jpeg', jpeg: 'image/jpeg', gif: 'image/gif', bmp: 'image/bmp', webp: 'image/webp',
@@ -43,24 +36,6 @@ function themeFontsOf(root: XmlNode | undefined): ThemeFonts {
   const major = faces('majorFont');
   const minor = faces('minorFont');
   return { majorLatin: major.latin, minorLatin: minor.latin, majorEastAsia: major.eastAsia, minorEastAsia: minor.eastAsia };
-}
-
-function pageOf(sectPr: XmlNode | undefined): PageSetup {
-  const size = child(sectPr, 'pgSz');
-  const margin = child(sectPr, 'pgMar');
-  const n = (value: string | undefined, fallback: number) => {
-    const v = Number(value);
-    return Number.isFinite(v) && value !== undefined ? Math.abs(v) : fallback;
-  };
-  const widthTw = Math.min(Math.max(n(size?.attrs.w, DEFAULT_PAGE.widthTw), 1440), 31680);
-  return {
-    widthTw,
-    heightTw: n(size?.attrs.h, DEFAULT_PAGE.heightTw),
-    marginTopTw: n(margin?.attrs.top, DEFAULT_PAGE.marginTopTw),
-    marginBottomTw: n(margin?.attrs.bottom, DEFAULT_PAGE.marginBottomTw),
-    marginLeftTw: Math.min(n(margin?.attrs.left, DEFAULT_PAGE.marginLeftTw), widthTw / 3),
-    marginRightTw: Math.min(n(margin?.attrs.right, DEFAULT_PAGE.marginRightTw), widthTw / 3),
-  };
 }
 
 async function parsedPart(pkg: PartReader, path: string | undefined): Promise<XmlNode | undefined> {
@@ -197,11 +172,22 @@ export async function readDocx(bytes: ArrayBuffer | Uint8Array, options: ReadOpt
   const bodySection = child(body, 'sectPr');
   const firstSection = paragraphs.find((p) => p.sectionEnd && p.cellId === undefined);
   const firstSectPr = firstSection ? sectPrOf(firstSection) : bodySection;
+  const partsRead = new Map<string, Promise<Block[]>>();
+  const partBlocks = (relId: string) => {
+    const path = rels.get(relId)?.path;
+    if (!path) return Promise.resolve(undefined);
+    if (!partsRead.has(path)) partsRead.set(path, readPartBlocks(shared, path));
+    return partsRead.get(path)!;
+  };
   const headerFooter = async (kind: 'headerReference' | 'footerReference') => {
     const refs = childrenNamed(firstSectPr, kind);
     const ref = refs.find((r) => r.attrs.type === 'default') ?? refs[0];
-    return readPartBlocks(shared, ref?.attrs.id ? rels.get(ref.attrs.id)?.path : undefined);
+    return (ref?.attrs.id && (await partBlocks(ref.attrs.id))) || [];
   };
+  const settings = await parsedPart(pkg, target('settings'));
+  const settingsNode = settings?.children.find((c) => c.name === 'settings');
+  const evenAndOdd = child(settingsNode, 'evenAndOddHeaders');
+  const defaultTab = Number(attr(child(settingsNode, 'defaultTabStop'), 'val'));
   // Notes and the header are read after the body, so list counters run in the body's order first.
   return {
     partPath,
@@ -212,6 +198,9 @@ export async function readDocx(bytes: ArrayBuffer | Uint8Array, options: ReadOpt
     page: pageOf(firstSectPr),
     header: await headerFooter('headerReference'),
     footer: await headerFooter('footerReference'),
+    sections: await readSections(blocks, bodySection, partBlocks),
+    ...(evenAndOdd && !['0', 'false', 'off'].includes(evenAndOdd.attrs.val ?? '') ? { evenAndOddHeaders: true } : {}),
+    ...(defaultTab > 0 && defaultTab < 31680 ? { defaultTabTw: defaultTab } : {}),
     footnotes: await readNotes(shared, target('footnotes'), 'footnote'),
     endnotes: await readNotes(shared, target('endnotes'), 'endnote'),
     comments: await readComments(pkg, target('comments')),
@@ -219,9 +208,4 @@ export async function readDocx(bytes: ArrayBuffer | Uint8Array, options: ReadOpt
     objectUrls: shared.objectUrls,
     listLevel: (numId, ilvl) => shared.numbering.level(numId, ilvl),
   };
-}
-
-function sectPrOf(paragraph: Paragraph): XmlNode | undefined {
-  const pPr = paragraph.pPrXml ? parseXmlTree(paragraph.pPrXml).children[0] : undefined;
-  return child(pPr, 'sectPr');
 }

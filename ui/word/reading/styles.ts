@@ -1,5 +1,5 @@
 import type { Border, ParaProps, RunProps } from './model';
-import { borderOf, mergeProps, paraPropsOf, runPropsOf, type ThemeFonts } from './properties';
+import { borderOf, mergeProps, mergeTabs, paraPropsOf, runPropsOf, type ThemeFonts } from './properties';
 import { attr, child, type XmlNode } from './xmlTree';
 
 export interface TableBorders {
@@ -83,8 +83,9 @@ export class StyleSheet {
       chain.unshift(entry);
       at = entry.basedOn;
     }
+    const tabs = chain.reduce<ParaProps['tabs']>((acc, e) => mergeTabs(acc, e.para.tabs), undefined);
     const result = {
-      para: mergeProps<ParaProps>(...chain.map((e) => e.para)),
+      para: { ...mergeProps<ParaProps>(...chain.map((e) => e.para)), tabs },
       run: mergeProps<RunProps>(...chain.map((e) => e.run)),
       tableBorders: chain.reduce<TableBorders | undefined>((acc, e) => (e.tableBorders ? mergeProps(acc, e.tableBorders) : acc), undefined),
     };
@@ -97,7 +98,7 @@ export class StyleSheet {
   paragraph(styleId: string | undefined): { para: ParaProps; run: RunProps } {
     const style = this.resolve(styleId ?? this.defaults.get('paragraph'));
     return {
-      para: mergeProps<ParaProps>(this.defaultPara, style.para),
+      para: { ...mergeProps<ParaProps>(this.defaultPara, style.para), tabs: mergeTabs(this.defaultPara.tabs, style.para.tabs) },
       run: mergeProps<RunProps>(this.defaultRun, style.run),
     };
   }

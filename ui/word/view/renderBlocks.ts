@@ -1,4 +1,5 @@
 import { borderCss, paragraphCss, runCss, twipsToPx } from '../layout/cssOf';
+import { singleLineOf } from './fontMetrics';
 import type { AtomInline, Block, Border, Comment, Inline, Paragraph, Table, TableCell } from '../reading/model';
 
 /**
@@ -105,6 +106,7 @@ function renderInlines(ctx: RenderContext, parent: HTMLElement, inlines: Inline[
     if (inline.kind === 'text') {
       const span = el(ctx, 'span', runCss(inline.props) || undefined);
       register(ctx, span, inline);
+      if (inline.field) span.dataset.field = inline.field;
       appendText(ctx, span, inline.text);
       parent.append(span);
     } else if (inline.kind === 'atom') {
@@ -123,7 +125,9 @@ function renderInlines(ctx: RenderContext, parent: HTMLElement, inlines: Inline[
 }
 
 export function renderParagraph(ctx: RenderContext, paragraph: Paragraph, neighbours: { dropBefore?: boolean; dropAfter?: boolean } = {}): HTMLParagraphElement {
-  const p = el(ctx, 'p', paragraphCss(paragraph.props, paragraph.markProps, neighbours));
+  const auto = paragraph.props.line && paragraph.props.line !== 240 && (!paragraph.props.lineRule || paragraph.props.lineRule === 'auto');
+  const singleLine = auto ? singleLineOf(ctx.doc, paragraph.markProps) : undefined;
+  const p = el(ctx, 'p', paragraphCss(paragraph.props, paragraph.markProps, { ...neighbours, singleLine }));
   if (ctx.editable && paragraph.id >= 0) {
     p.dataset.p = String(paragraph.id);
     ctx.renderedParagraphs.add(paragraph.id);
@@ -138,6 +142,8 @@ export function renderParagraph(ctx: RenderContext, paragraph: Paragraph, neighb
     if (props.color && props.color !== 'auto') p.style.setProperty('--ql-label-color', props.color);
   }
   if (paragraph.props.pageBreakBefore) p.classList.add('ql-word-page-before');
+  if (paragraph.props.keepNext) p.classList.add('ql-word-keep-next');
+  if (paragraph.props.widowControl) p.classList.add('ql-word-widow-control');
   if (paragraph.sectionEnd) p.classList.add('ql-word-section-end');
   renderInlines(ctx, p, paragraph.inlines);
   // An empty paragraph needs a line break to keep its height and to take the caret.
@@ -172,6 +178,7 @@ function renderTable(ctx: RenderContext, table: Table): HTMLTableElement {
   rows.forEach((row, r) => {
     const tr = el(ctx, 'tr');
     if (row.heightTw) tr.style.height = `${twipsToPx(row.heightTw)}px`;
+    if (row.header) tr.dataset.header = 'true';
     let column = 0;
     row.cells.forEach((cell: TableCell, c) => {
       const first = column === 0;

@@ -1,7 +1,7 @@
 // The page's look: a sheet of the document's width on the muted background; paragraphs start
-// from Word's own defaults (no margins of their own, text as typed, tabs every half inch).
+// from Word's own defaults (no margins of their own, text as typed, single spacing from the font, tabs every half inch).
 export const WORD_RULES = `
-.ql-word-page{background:#fff;color:#000;margin:0 auto;box-shadow:var(--shadow);min-height:100%;max-width:none;font-family:var(--font-sans);font-size:10.5pt;line-height:1.2}
+.ql-word-page{background:#fff;color:#000;margin:0 auto;box-shadow:var(--shadow);min-height:100%;max-width:none;font-family:var(--font-sans);font-size:10.5pt;line-height:normal}
 .ql-word-chunk{outline:none}
 .ql-docx-editor{outline:none;white-space:pre-wrap;overflow-wrap:break-word;tab-size:48px;min-height:240px}
 .ql-docx-editor p,.ql-word-header p,.ql-word-footer p,.ql-word-notes p{margin:0;min-height:1em}

@@ -1,0 +1,76 @@
+import { expect, test } from '@playwright/test';
+import { execFile } from 'node:child_process';
+import { mkdtemp, rm, writeFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { promisify } from 'node:util';
+import { libreOffice, openApp, openFile } from './app';
+
+// A Word document printed from the app: Chromium's PDF of the print media while the print view is
+// in place holds the document's pages at its own paper size, a header on each, and nothing of the frame.
+const run = promisify(execFile);
+const lo = libreOffice();
+test.afterAll(() => lo.dispose());
+
+/** A few pages of text under a header with the page number, a forced page break and a table: written by LibreOffice. */
+function source(): string {
+  const text = '青岚办公在本机读取和编辑文档，不上传任何内容，这一段文字用来填充页面。'.repeat(4);
+  const paragraphs = Array.from({ length: 24 }, (_, i) => `<text:p text:style-name="Body">${i + 1}. ${text}</text:p>`).join('');
+  const rows = Array.from({ length: 4 }, (_, r) => `<table:table-row><table:table-cell><text:p>行${r + 1}</text:p></table:table-cell><table:table-cell><text:p>${r * 7}</text:p></table:table-cell></table:table-row>`).join('');
+  return `<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0" xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0" office:version="1.3" office:mimetype="application/vnd.oasis.opendocument.text">
+<office:styles><style:style style:name="Body" style:family="paragraph"><style:paragraph-properties fo:margin-bottom="0.2cm"/><style:text-properties fo:font-size="12pt"/></style:style></office:styles>
+<office:automatic-styles>
+<style:page-layout style:name="pm1"><style:page-layout-properties fo:page-width="21cm" fo:page-height="29.7cm" fo:margin-top="2cm" fo:margin-bottom="2cm" fo:margin-left="2.5cm" fo:margin-right="2.5cm"/><style:header-style><style:header-footer-properties fo:min-height="0cm" fo:margin-bottom="0.5cm"/></style:header-style></style:page-layout>
+<style:style style:name="Break" style:family="paragraph" style:parent-style-name="Body"><style:paragraph-properties fo:break-before="page"/></style:style>
+</office:automatic-styles>
+<office:master-styles><style:master-page style:name="Standard" style:page-layout-name="pm1"><style:header><text:p>青岚页眉 第<text:page-number text:select-page="current">1</text:page-number>页</text:p></style:header></style:master-page></office:master-styles>
+<office:body><office:text>${paragraphs}<text:p text:style-name="Break">分页之后的第一段。</text:p><table:table table:name="表1"><table:table-column table:number-columns-repeated="2"/>${rows}</table:table><text:p text:style-name="Body">最后一段。</text:p></office:text></office:body></office:document>`;
+}
+
+async function pdfFacts(pdf: Buffer): Promise<{ pages: number; size: string; text: string }> {
+  const dir = await mkdtemp(path.join(tmpdir(), 'ql-e2e-word-print-'));
+  try {
+    const file = path.join(dir, 'out.pdf');
+    await writeFile(file, pdf);
+    const info = (await run('pdfinfo', [file])).stdout;
+    const text = (await run('pdftotext', ['-layout', file, '-'])).stdout;
+    return { pages: Number(/Pages:\s+(\d+)/.exec(info)?.[1]), size: /Page size:\s+([\d.]+ x [\d.]+)/.exec(info)?.[1] ?? '', text };
+  } finally {
+    await rm(dir, { recursive: true, force: true });
+  }
+}
+
+test('a document prints page for page at its own size, the header on every page, none of the frame', async ({ page }) => {
+  const docx = await lo.convert(Buffer.from(source()), '打印样例.fodt', 'docx', 'docx');
+  const theirs = await pdfFacts(await lo.convert(docx, '打印样例.docx', 'pdf', 'pdf'));
+  expect(theirs.pages).toBeGreaterThanOrEqual(3);
+
+  await openApp(page);
+  await openFile(page, { name: '打印样例.docx', bytes: docx });
+  await expect(page.locator('.ql-word-page[data-built="true"]')).toHaveCount(1);
+  // window.print() only begins printing and marks the moment; the test takes the print media's PDF then.
+  await page.evaluate(() => {
+    window.print = () => {
+      window.dispatchEvent(new Event('beforeprint'));
+      (window as unknown as { qlPrinting: boolean }).qlPrinting = true;
+    };
+  });
+  await page.keyboard.press('Control+p');
+  await page.waitForFunction(() => (window as unknown as { qlPrinting?: boolean }).qlPrinting === true);
+  await expect(page.locator('#ql-print-root [data-print-page]')).toHaveAttribute('data-print-page', '210.0mm 297.0mm');
+  const ours = await pdfFacts(await page.pdf({ preferCSSPageSize: true, printBackground: true }));
+
+  expect(ours.pages).toBe(theirs.pages);
+  const [w, h] = ours.size.split(' x ').map(Number);
+  expect(Math.abs(w! - 595.3)).toBeLessThan(1.5);
+  expect(Math.abs(h! - 841.9)).toBeLessThan(1.5);
+  const pages = ours.text.split('\f').slice(0, ours.pages);
+  pages.forEach((text, i) => expect(text).toContain(`青岚页眉 第${i + 1}页`));
+  expect(pages.findIndex((text) => text.includes('分页之后的第一段。'))).toBe(theirs.text.split('\f').findIndex((text) => text.includes('分页之后的第一段。')));
+  expect(ours.text).toContain('最后一段。');
+  for (const frameText of ['打开文件', '打印样例.docx', '保存 / 另存为 docx', '正在准备打印']) expect(ours.text).not.toContain(frameText);
+
+  await page.evaluate(() => window.dispatchEvent(new Event('afterprint')));
+  await expect(page.locator('#ql-print-root')).toHaveCount(0);
+});
