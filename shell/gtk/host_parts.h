@@ -77,6 +77,17 @@ void installUndoKeys(GtkWindow* window, WebKitWebView* view);
 void installPageConversation(WebKitWebView* view);
 void tellPage(WebKitWebView* view, const char* event, GVariant* detail);
 
+// A link from a document, opened by the desktop's default program when it is an http, https or
+// mailto address; `reply` gets true once a program took it, false when refused or none could.
+// externalLink is the address to open, or empty when it is refused.
+std::string externalLink(const std::string& url);
+void openExternalLink(WebKitWebView* view, const std::string& url, WebKitScriptMessageReply* reply, JSCContext* context);
+
+// The page asks the window to cover the screen or to leave it; the page hears every change
+// (event ql-fullscreen), also one made by F11 or by the desktop.
+void installWindowFullscreen(GtkWindow* window, WebKitWebView* view);
+bool setWindowFullscreen(WebKitWebView* view, bool on);
+
 // Before the window closes the page is asked (it may hold unsaved edits); Ctrl+Q and the menu's
 // quit close the window the same way.
 void installCloseQuestion(GtkWindow* window, WebKitWebView* view);
@@ -104,6 +115,9 @@ void keepWindowState(GtkWindow* window);
 // first; toFile preselects the dialog's print-to-file output as PDF.
 void installPrinting(WebKitWebView* view, GtkWindow* window);
 void requestPagePrint(WebKitWebView* view, bool toFile);
+// The paper the page's next print asks for (the first page's size; orientation follows from
+// it), since WebKit does not apply CSS page sizes; false for sizes no paper has.
+bool setNextPrintPage(WebKitWebView* view, double widthMm, double heightMm);
 
 // Test-only hooks; compiled into the test host only.
 void installTestHooks(WebKitWebView* view);

@@ -52,6 +52,7 @@ MainWindow mainWindow(GtkApplication* app) {
   installPrinting(view, GTK_WINDOW(window));
   installPageRecovery(view, GTK_WINDOW(window));
   installCloseQuestion(GTK_WINDOW(window), view);
+  installWindowFullscreen(GTK_WINDOW(window), view);
 
   g_object_set_data(G_OBJECT(app), kMainViewKey, view);
   // Forgotten with the window, so files arriving while the application ends find no stale view.

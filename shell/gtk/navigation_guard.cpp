@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <vector>
 
 #include "host_parts.h"
@@ -17,6 +18,10 @@ gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPoli
     WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(navigation);
     const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
     if (uri == nullptr || !isAllowedNavigation(uri)) {
+#ifdef QL_TEST_HOOKS
+      std::printf("refused %s\n", uri != nullptr ? uri : "");  // the test waits for the decision, not for a while
+      std::fflush(stdout);
+#endif
       webkit_policy_decision_ignore(decision);
       return TRUE;
     }

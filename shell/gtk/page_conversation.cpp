@@ -1,5 +1,6 @@
 // The host's side of the page's questions (shell/CONTRACT.md, service 10): one script message
 // handler, qlHost, whose messages are answered at once, and the events the host sends the page.
+#include <cmath>
 #include <string>
 
 #include "host_parts.h"
@@ -14,6 +15,19 @@ std::string stringMember(JSCValue* message, const char* name) {
   if (!jsc_value_is_string(member)) return {};
   g_autofree char* text = jsc_value_to_string(member);
   return text;
+}
+
+// A number member, or NaN when absent or not a number.
+double numberMember(JSCValue* message, const char* name) {
+  if (!jsc_value_is_object(message)) return NAN;
+  g_autoptr(JSCValue) member = jsc_value_object_get_property(message, name);
+  return jsc_value_is_number(member) ? jsc_value_to_double(member) : NAN;
+}
+
+bool booleanMember(JSCValue* message, const char* name) {
+  if (!jsc_value_is_object(message)) return false;
+  g_autoptr(JSCValue) member = jsc_value_object_get_property(message, name);
+  return jsc_value_is_boolean(member) && jsc_value_to_boolean(member);
 }
 
 JSCValue* chosenFilesValue(JSCContext* context) {
@@ -55,6 +69,14 @@ gboolean messageReceived(WebKitUserContentManager*, JSCValue* message, WebKitScr
     answer = jsc_value_new_boolean(context, TRUE);
   } else if (request == "chosen-files") {
     answer = chosenFilesValue(context);
+  } else if (request == "open-external") {
+    openExternalLink(view, stringMember(message, "url"), reply, context);  // answers once the desktop has
+    return TRUE;
+  } else if (request == "fullscreen") {
+    answer = jsc_value_new_boolean(context, setWindowFullscreen(view, booleanMember(message, "on")));
+  } else if (request == "page-setup") {
+    answer = jsc_value_new_boolean(
+        context, setNextPrintPage(view, numberMember(message, "width_mm"), numberMember(message, "height_mm")));
   } else {
     webkit_script_message_reply_return_error_message(reply, "unknown request");
     return TRUE;

@@ -1,6 +1,7 @@
 // Printing: the page's window.print() opens the desktop's print dialog over the window. 打印… and
 // 导出为 PDF… ask the page to print, so that it lays out its print view first; the page learns no
 // printer and no path.
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -16,7 +17,60 @@ struct PrintState {
   GtkWindow* window;
   // Set by 导出为 PDF…, taken by the next print the page starts.
   bool nextToFile = false;
+  // The paper the page asked for just before printing, in millimetres; 0 when it asked for none.
+  double nextWidthMm = 0;
+  double nextHeightMm = 0;
 };
+
+// Paper a document may ask for: from a label to a poster's sheet.
+constexpr double kSmallestPaperMm = 10;
+constexpr double kLargestPaperMm = 5000;
+// Sizes this close to a known paper are that paper (documents store sizes rounded).
+constexpr double kSamePaperMm = 1;
+
+bool near(double a, double b) { return std::fabs(a - b) < kSamePaperMm; }
+
+// The page setup for a document's page size: a known paper when one matches (so the dialog
+// names it, A4 rather than a custom size) in whichever orientation fits, else a custom paper;
+// no margin, because the page lays out the whole sheet itself, margins included.
+GtkPageSetup* pageSetupFor(double widthMm, double heightMm) {
+  GtkPaperSize* paper = nullptr;
+  GtkPageOrientation orientation = widthMm > heightMm ? GTK_PAGE_ORIENTATION_LANDSCAPE : GTK_PAGE_ORIENTATION_PORTRAIT;
+  GList* known = gtk_paper_size_get_paper_sizes(FALSE);
+  for (GList* item = known; item != nullptr && paper == nullptr; item = item->next) {
+    auto* candidate = static_cast<GtkPaperSize*>(item->data);
+    const double w = gtk_paper_size_get_width(candidate, GTK_UNIT_MM), h = gtk_paper_size_get_height(candidate, GTK_UNIT_MM);
+    if (near(w, widthMm) && near(h, heightMm)) orientation = GTK_PAGE_ORIENTATION_PORTRAIT;
+    else if (near(w, heightMm) && near(h, widthMm)) orientation = GTK_PAGE_ORIENTATION_LANDSCAPE;
+    else continue;
+    paper = gtk_paper_size_copy(candidate);
+  }
+  g_list_free_full(known, reinterpret_cast<GDestroyNotify>(gtk_paper_size_free));
+  if (paper == nullptr) {
+    const double shortSide = std::fmin(widthMm, heightMm), longSide = std::fmax(widthMm, heightMm);
+    g_autofree char* name = g_strdup_printf("custom_%.1fx%.1fmm", shortSide, longSide);
+    g_autofree char* shown = g_strdup_printf("%.0f × %.0f 毫米", shortSide, longSide);
+    paper = gtk_paper_size_new_custom(name, shown, shortSide, longSide, GTK_UNIT_MM);
+  }
+  GtkPageSetup* setup = gtk_page_setup_new();
+  gtk_page_setup_set_paper_size(setup, paper);
+  gtk_page_setup_set_orientation(setup, orientation);
+  gtk_page_setup_set_top_margin(setup, 0, GTK_UNIT_MM);
+  gtk_page_setup_set_bottom_margin(setup, 0, GTK_UNIT_MM);
+  gtk_page_setup_set_left_margin(setup, 0, GTK_UNIT_MM);
+  gtk_page_setup_set_right_margin(setup, 0, GTK_UNIT_MM);
+  gtk_paper_size_free(paper);
+  return setup;
+}
+
+// The paper the page asked for goes to this print only; a later print asks again.
+void applyPageSize(WebKitPrintOperation* operation, PrintState* state) {
+  if (state->nextWidthMm > 0 && state->nextHeightMm > 0) {
+    g_autoptr(GtkPageSetup) setup = pageSetupFor(state->nextWidthMm, state->nextHeightMm);
+    webkit_print_operation_set_page_setup(operation, setup);
+  }
+  state->nextWidthMm = state->nextHeightMm = 0;
+}
 
 // GTK names its file printer in the user's language; the dialog selects a printer by that name.
 const char* filePrinterName() { return g_dgettext("gtk40", "Print to File"); }
@@ -95,6 +149,7 @@ gboolean onPrint(WebKitWebView* view, WebKitPrintOperation* operation, gpointer 
   auto* state = static_cast<PrintState*>(data);
   const bool toFile = state->nextToFile;
   state->nextToFile = false;
+  applyPageSize(operation, state);
 #ifdef QL_TEST_HOOKS
   if (printWithoutDialog(operation, toFile)) return TRUE;
 #endif
@@ -130,6 +185,18 @@ void requestAnswered(GObject* source, GAsyncResult* result, gpointer data) {
 }
 
 }  // namespace
+
+bool setNextPrintPage(WebKitWebView* view, double widthMm, double heightMm) {
+  auto* state = static_cast<PrintState*>(g_object_get_data(G_OBJECT(view), kStateKey));
+  const auto fits = [](double mm) { return std::isfinite(mm) && mm >= kSmallestPaperMm && mm <= kLargestPaperMm; };
+  if (state == nullptr || !fits(widthMm) || !fits(heightMm)) {
+    if (state != nullptr) state->nextWidthMm = state->nextHeightMm = 0;
+    return false;
+  }
+  state->nextWidthMm = widthMm;
+  state->nextHeightMm = heightMm;
+  return true;
+}
 
 void requestPagePrint(WebKitWebView* view, bool toFile) {
   auto* state = static_cast<PrintState*>(g_object_get_data(G_OBJECT(view), kStateKey));

@@ -10,15 +10,13 @@ answered from the test's side so that each file reaches the page as a chosen Fil
 usage: host_documents.py <qinglan-office-testhost> <ui-folder>
 """
 import base64
+import json
 import os
-import shutil
 import subprocess
 import sys
-import tempfile
-import time
 import zipfile
 
-from host_integration import Display, Failure, check, report_failure, start, wait_for
+from host_harness import check, run
 
 # The page's chooser is a detached file input that it clicks; the next click takes the pending file.
 ANSWER_CHOOSER = (
@@ -28,6 +26,12 @@ ANSWER_CHOOSER = (
     "  const chosen = new DataTransfer(); chosen.items.add(window.qlPending); window.qlPending = null;"
     "  this.files = chosen.files; this.dispatchEvent(new Event('change'));"
     "};"
+    "return true;")
+
+# The host's report on each download, sent once the file has been written whole.
+WATCH_DOWNLOADS = (
+    "window.qlDownloads = [];"
+    "addEventListener('ql-download', (e) => qlDownloads.push(e.detail));"
     "return true;")
 
 
@@ -53,11 +57,13 @@ def type_text(host, text):
     host.display.run("xdotool", "type", "--delay", "30", text)
 
 
-def downloaded(home, name):
-    path = os.path.join(home, "Downloads", name)
-    wait_for(lambda: os.path.exists(path) and os.path.getsize(path) > 0, f"the download {name}", timeout=30)
-    time.sleep(0.5)  # the last write may still be under way
-    return path
+def downloaded(host, home, name):
+    """The file of the download written under `name`, once the host has reported it written."""
+    host.wait_js(f"return qlDownloads.some(d => d.name === {name!r})", f"the download {name}")
+    report = json.loads(host.js(f"return qlDownloads.find(d => d.name === {name!r})"))
+    check(report["ok"] == 1, f"the host wrote {name}")
+    host.js(f"qlDownloads = qlDownloads.filter(d => d.name !== {name!r}); return true;")
+    return os.path.join(home, "Downloads", name)
 
 
 def package_text(path, member_prefix):
@@ -76,7 +82,7 @@ def workbook(host, home, ui):
     host.key("Return")
     host.wait_js(f"return {cell}.textContent === '777'", "the edited cell")
     host.click_at(*host.screen_point("shown().querySelector('[data-sheet-save]')"))
-    saved = downloaded(home, "workbook.xlsx")
+    saved = downloaded(host, home, "workbook.xlsx")
     sheets = package_text(saved, "xl/worksheets/")
     check(">777<" in sheets and "青岚" in package_text(saved, "xl/"),
           "a workbook opens, takes an edit and saves as XLSX holding it")
@@ -85,12 +91,12 @@ def workbook(host, home, ui):
 def word(host, home, ui, fixture, saved_name):
     open_document(host, os.path.join(ui, "word/fixtures", fixture))
     last = "[...shown().querySelectorAll('.ql-docx-editor p')].find(p => p.textContent.includes('最后一段'))"
-    host.wait_js(f"return !!{last}", f"the text of {fixture}", timeout=30)
+    host.wait_js(f"return !!{last}", f"the text of {fixture}")
     host.click_at(*host.screen_point(last, 0.05, 0.5))
     type_text(host, " EDITED")
     host.wait_js(f"return {last}.textContent.includes('EDITED')", "the edited paragraph")
     host.click_at(*host.screen_point(button("保存 / 另存为 docx")))
-    document = package_text(downloaded(home, saved_name), "word/document.xml")
+    document = package_text(downloaded(host, home, saved_name), "word/document.xml")
     check("EDITED" in document and "季度工作报告" in document,
           f"{fixture} opens, takes an edit and saves as {saved_name} holding it")
 
@@ -112,7 +118,7 @@ def pdf(host, home, ui):
     run("xdotool", "mouseup", "1")
     host.wait_js("return document.body.innerText.includes('3 页 · 批注 1')", "the highlight counted")
     host.click_at(*host.screen_point(button("保存批注 PDF")))
-    saved = downloaded(home, "three-pages_annotated.pdf")
+    saved = downloaded(host, home, "three-pages_annotated.pdf")
     with open(fixture, "rb") as f:
         original = f.read()
     with open(saved, "rb") as f:
@@ -127,19 +133,19 @@ def pdf(host, home, ui):
 def presentation(host, home, ui):
     open_document(host, os.path.join(ui, "slides/fixtures/weekly.ppt"))
     host.wait_js("return [...shown().querySelectorAll('[data-testid=slide] svg tspan')]"
-                 ".some(t => t.textContent === '青岚周报')", "the legacy slide's text", timeout=30)
+                 ".some(t => t.textContent === '青岚周报')", "the legacy slide's text", timeout=60)
 
     open_document(host, os.path.join(ui, "slides/fixtures/weekly.pptx"))
     first = "shown().querySelector('textarea')"
     host.wait_js(f"return !!{first} && {first}.value === '青岚周报'"
-                 " && shown().querySelector('[data-testid=slide] svg') !== null", "the first slide and its texts", timeout=30)
+                 " && shown().querySelector('[data-testid=slide] svg') !== null", "the first slide and its texts", timeout=60)
     host.click_at(*host.screen_point(first, 0.5, 0.5))
     host.key("ctrl+a")
     host.display.run("xdotool", "type", "--delay", "30", "EDITED")
     host.wait_js(f"return {first}.value === 'EDITED'", "the rewritten text")
     host.click_at(*host.screen_point(button("保存文本修改")))
     original_path = os.path.join(ui, "slides/fixtures/weekly.pptx")
-    with zipfile.ZipFile(downloaded(home, "weekly.pptx")) as package, zipfile.ZipFile(original_path) as original:
+    with zipfile.ZipFile(downloaded(host, home, "weekly.pptx")) as package, zipfile.ZipFile(original_path) as original:
         slide = package.read("ppt/slides/slide1.xml").decode("utf-8")
         untouched = package.namelist() == original.namelist() and all(
             package.read(n) == original.read(n) for n in original.namelist() if n != "ppt/slides/slide1.xml")
@@ -148,13 +154,13 @@ def presentation(host, home, ui):
 
 
 def main():
-    executable, ui = sys.argv[1], sys.argv[2]
-    display = Display()
-    home = tempfile.mkdtemp(prefix="ql-host-docs-")
-    host = None
-    try:
-        host = start(executable, display, home)
+    ui = sys.argv[2]
+
+    def checks(session):
+        home = session.home
+        host = session.start()
         host.js(ANSWER_CHOOSER)
+        host.js(WATCH_DOWNLOADS)
         # Every open tab keeps its view: the checks look inside the one shown.
         host.js("window.shown = () => [...document.querySelectorAll('main > div')]"
                 ".find(d => d.style.display !== 'none') ?? document; return true;")
@@ -166,16 +172,8 @@ def main():
         presentation(host, home, ui)
         host.key("ctrl+q")
         host.wait_exit()
-        print("all document checks passed")
-        return 0
-    except Failure as failure:
-        report_failure(failure, display, home, "ql-host-docs")
-        return 1
-    finally:
-        if host is not None:
-            host.kill()
-        display.stop()
-        shutil.rmtree(home, ignore_errors=True)
+
+    return run("ql-host-docs", checks, done="all document checks passed")
 
 
 if __name__ == "__main__":

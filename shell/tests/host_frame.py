@@ -11,11 +11,9 @@ import os
 import shutil
 import subprocess
 import sys
-import tempfile
 import threading
 
-from host_integration import Display, Failure, check, report_failure, start, wait_for
-from host_handover import SessionBus
+from host_harness import check, run, wait_for
 
 TABS = "[...document.querySelectorAll('[role=tab]')].map(t => t.textContent)"
 ACTIVE_TAB = "document.querySelector('[role=tab][aria-selected=true]')?.textContent"
@@ -86,11 +84,13 @@ def keys_and_close_question(host, display, home, monitor):
     saved = os.path.join(downloads, "库存 (1).xlsx")
     check(os.path.getsize(saved) > 0 and open(os.path.join(downloads, "库存.xlsx")).read() == "older",
           "Ctrl+S saves; the notice names the final file, counter included")
-    check(host.js(f"return {DOT}") == "false", "the save clears the dot")
+    # The notice comes as the save is told; the view clears its dot when the save returns.
+    host.wait_js(f"return !{DOT}", "the dot to clear")
+    check(True, "the save clears the dot")
 
     host.js("[...document.querySelectorAll('[data-testid=notice] button')].find(b => b.textContent === '打开所在文件夹').click();"
             "return true;")
-    wait_for(lambda: "ShowItems" in monitor.seen(), "the file manager call", timeout=30)
+    wait_for(lambda: "ShowItems" in monitor.seen(), "the file manager call")
     check("/Downloads/%E5%BA%93%E5%AD%98%20(1).xlsx\"" in monitor.seen(),
           "打开所在文件夹 asks the desktop's file manager to show the saved file")
 
@@ -109,7 +109,7 @@ def keys_and_close_question(host, display, home, monitor):
     host.key("ctrl+shift+w")
     host.wait_js(f"return {DIALOG}.includes('「库存.xlsx」')", "the question before closing")
     host.js("[...document.querySelectorAll('[role=dialog] button')].find(b => b.textContent === '不保存').click(); return true;")
-    host.wait_exit(timeout=30)
+    host.wait_exit()
     check(host.process.returncode == 0, "不保存 closes the window and ends the application")
 
 
@@ -123,7 +123,7 @@ def reopen_drop_and_size(host, display, home, book, notes):
           "the page's recent entries hold opaque ids, no path")
 
     host.js("document.querySelector('[data-testid=recent-entry]').click(); return true;")
-    host.wait_js(f"return {TABS}.length === 1 && {ACTIVE_TAB} === 'notes.txt'", "the recent entry to reopen", timeout=30)
+    host.wait_js(f"return {TABS}.length === 1 && {ACTIVE_TAB} === 'notes.txt'", "the recent entry to reopen")
     check(True, "a recent entry reopens its file")
 
     os.remove(book)
@@ -141,44 +141,35 @@ def reopen_drop_and_size(host, display, home, book, notes):
     second = shutil.copy(notes, os.path.join(other, "乙.txt"))
     answer = host.js("!drop " + first + "\t" + second)
     check(answer == "true", "the window's drop target takes dropped files")
-    host.wait_js(f"return {TABS}.length === 3", "the dropped files' tabs", timeout=30)
+    host.wait_js(f"return {TABS}.length === 3", "the dropped files' tabs")
     check(host.js(f"return {TABS}") == '["notes.txt","甲.txt","乙.txt"]' and host.js("return location.pathname") == '"/index.html"',
           "dropped files open as tabs in order, without leaving the page")
     host.key("ctrl+q")
-    host.wait_exit(timeout=30)
+    host.wait_exit()
     check(host.process.returncode == 0, "with nothing edited Ctrl+Q quits without a question")
 
 
 def main():
-    executable, ui = sys.argv[1], sys.argv[2]
-    display = Display()
-    bus = SessionBus()
-    monitor = Monitor(bus.address)
-    home = tempfile.mkdtemp(prefix="ql-host-frame-")
-    host = None
-    try:
-        docs = os.path.join(home, "文档")
-        os.makedirs(docs)
-        book = shutil.copy(os.path.join(ui, "sheet/fixtures/workbook.xlsx"), os.path.join(docs, "库存.xlsx"))
-        notes = os.path.join(docs, "notes.txt")
-        open(notes, "w").write("notes")
+    ui = sys.argv[2]
 
-        host = start(executable, display, home, [book, notes], bus.address)
-        keys_and_close_question(host, display, home, monitor)
-        host = start(executable, display, home, [], bus.address)
-        reopen_drop_and_size(host, display, home, book, notes)
-        print("all frame checks passed")
-        return 0
-    except Failure as failure:
-        report_failure(failure, display, home, "ql-host-frame")
-        return 1
-    finally:
-        if host is not None:
-            host.kill()
-        monitor.stop()
-        bus.stop()
-        display.stop()
-        shutil.rmtree(home, ignore_errors=True)
+    def checks(session):
+        home = session.home
+        monitor = Monitor(session.bus_address)
+        try:
+            docs = os.path.join(home, "文档")
+            os.makedirs(docs)
+            book = shutil.copy(os.path.join(ui, "sheet/fixtures/workbook.xlsx"), os.path.join(docs, "库存.xlsx"))
+            notes = os.path.join(docs, "notes.txt")
+            open(notes, "w").write("notes")
+
+            host = session.start([book, notes])
+            keys_and_close_question(host, session.display, home, monitor)
+            host = session.start()
+            reopen_drop_and_size(host, session.display, home, book, notes)
+        finally:
+            monitor.stop()
+
+    return run("ql-host-frame", checks, bus=True, done="all frame checks passed")
 
 
 if __name__ == "__main__":

@@ -10,28 +10,12 @@ import os
 import shutil
 import subprocess
 import sys
-import tempfile
 
-from host_integration import Display, Failure, check, host_environment, report_failure, start, wait_for
+from host_harness import check, host_environment, run, wait_for
 
 TABS = "[...document.querySelectorAll('[role=tab]')].map(t => t.textContent)"
 ACTIVE_TAB = "document.querySelector('[role=tab][aria-selected=true]')?.textContent"
 RECENTS = "[...document.querySelectorAll('[data-testid=recent-entry]')].map(e => e.textContent)"
-
-
-class SessionBus:
-    """A private session bus for all launches of one test."""
-
-    def __init__(self):
-        self.process = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address"],
-                                        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-        self.address = self.process.stdout.readline().strip()
-        if not self.address:
-            raise Failure("dbus-daemon did not start")
-
-    def stop(self):
-        self.process.terminate()
-        self.process.wait(timeout=10)
 
 
 def launch_again(executable, display, home, bus, args, cwd):
@@ -46,14 +30,14 @@ def tabs(host):
 
 
 def started_with_files(host, docx, pdf):
-    host.wait_js(f"return {TABS}.length === 2", "two tabs from the command line", timeout=30)
+    host.wait_js(f"return {TABS}.length === 2", "two tabs from the command line")
     check(tabs(host) == '["季度 报告.docx","three-pages.pdf"]' and host.js(f"return {ACTIVE_TAB}") == '"three-pages.pdf"',
           f"started with a .docx and a .pdf: two tabs in that order, the last one active ({tabs(host)})")
     host.wait_js("return document.querySelectorAll('[data-page-layer]').length === 3", "the PDF's three pages", timeout=60)
     check(host.js(f"return {RECENTS}") == '["three-pages.pdf","季度 报告.docx"]',
           "both files are in the recent list, newest first")
     host.click_element("[role=tab]")
-    host.wait_js("return document.body.innerText.includes('季度工作报告')", "the Word document's text", timeout=30)
+    host.wait_js("return document.body.innerText.includes('季度工作报告')", "the Word document's text")
     check(True, "each file shows in its own viewer, read from the file's bytes")
 
 
@@ -65,7 +49,7 @@ def second_launch(host, executable, display, home, bus, sheet):
             "window.alert = (message) => { qlAlerts.push(message); alertBefore.call(window, message); };"
             "return true;")
     launch_again(executable, display, home, bus, [os.path.basename(sheet)], cwd=os.path.dirname(sheet))
-    host.wait_js(f"return {TABS}.length === 3", "a third tab", timeout=30)
+    host.wait_js(f"return {TABS}.length === 3", "a third tab")
     check(tabs(host).endswith(',"数据.xlsx"]') and host.js(f"return {ACTIVE_TAB}") == '"数据.xlsx"',
           "a second launch with a relative path adds its file to the running window as the active tab")
     host.wait_js("return document.querySelectorAll('[data-grid-area] [data-cell]').length > 0", "the workbook's grid", timeout=60)
@@ -89,7 +73,7 @@ def unreadable_paths(host, executable, display, home, bus):
     os.makedirs(folder)
     before = set(host.windows())
     launch_again(executable, display, home, bus, [missing, folder], cwd=home)
-    alert = wait_for(lambda: [w for w in host.windows() if w not in before], "the alert panel", timeout=30)[0]
+    alert = wait_for(lambda: [w for w in host.windows() if w not in before], "the alert panel")[0]
     display.run("xdotool", "windowfocus", "--sync", alert)
     display.run("xdotool", "key", "Return")
     wait_for(lambda: alert not in host.windows(), "the alert to close")
@@ -100,12 +84,10 @@ def unreadable_paths(host, executable, display, home, bus):
 
 
 def main():
-    executable, ui = sys.argv[1], sys.argv[2]
-    display = Display()
-    bus = SessionBus()
-    home = tempfile.mkdtemp(prefix="ql-host-handover-")
-    host = None
-    try:
+    ui = sys.argv[2]
+
+    def checks(session):
+        home = session.home
         docs, other = os.path.join(home, "文档"), os.path.join(home, "other")
         os.makedirs(docs)
         os.makedirs(other)
@@ -113,23 +95,14 @@ def main():
         pdf = shutil.copy(os.path.join(ui, "pdf/fixtures/three-pages.pdf"), docs)
         sheet = shutil.copy(os.path.join(ui, "sheet/fixtures/workbook.xlsx"), os.path.join(other, "数据.xlsx"))
 
-        host = start(executable, display, home, [docx, pdf], bus.address)
+        host = session.start([docx, pdf])
         started_with_files(host, docx, pdf)
-        second_launch(host, executable, display, home, bus.address, sheet)
-        unreadable_paths(host, executable, display, home, bus.address)
+        second_launch(host, session.executable, session.display, home, session.bus_address, sheet)
+        unreadable_paths(host, session.executable, session.display, home, session.bus_address)
         host.key("ctrl+q")
         host.wait_exit()
-        print("all hand-over checks passed")
-        return 0
-    except Failure as failure:
-        report_failure(failure, display, home, "ql-host-handover")
-        return 1
-    finally:
-        if host is not None:
-            host.kill()
-        bus.stop()
-        display.stop()
-        shutil.rmtree(home, ignore_errors=True)
+
+    return run("ql-host-handover", checks, bus=True, done="all hand-over checks passed")
 
 
 if __name__ == "__main__":

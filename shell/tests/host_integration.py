@@ -7,212 +7,13 @@ scripts in the page and reports when the welcome pane is painted.
 usage: host_integration.py <qinglan-office-testhost> <fixtures-folder>
 """
 import os
-import queue
 import re
 import shutil
 import signal
-import subprocess
 import sys
-import tempfile
-import threading
 import time
 
-TITLE = "青岚办公 · 轻量全格式读改"
-
-
-class Failure(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
-    print("ok -", message, flush=True)
-
-
-def wait_for(predicate, what, timeout=20.0, interval=0.1):
-    deadline = time.monotonic() + timeout
-    while True:
-        value = predicate()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise Failure("timed out waiting for " + what)
-        time.sleep(interval)
-
-
-class Display:
-    """A private Xvfb on the first free display number (-displayfd picks it)."""
-
-    def __init__(self):
-        read_end, write_end = os.pipe()
-        self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1600x1000x24", "-nolisten", "tcp"],
-            pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        with os.fdopen(read_end) as reader:
-            number = reader.readline().strip()
-        if not number:
-            raise Failure("Xvfb did not start")
-        self.name = ":" + number
-
-    def run(self, *args, check_rc=True):
-        result = subprocess.run(list(args), env={**os.environ, "DISPLAY": self.name},
-                                capture_output=True, text=True, timeout=30)
-        if check_rc and result.returncode != 0:
-            raise Failure(f"{args[0]} failed: {result.stderr.strip()}")
-        return result.stdout
-
-    def stop(self):
-        self.process.terminate()
-        self.process.wait(timeout=10)
-
-
-def host_environment(display, home, bus=None):
-    env = {k: v for k, v in os.environ.items() if not k.startswith("XDG_")}
-    env.update(HOME=home, DISPLAY=display.name, GDK_BACKEND="x11", GTK_A11Y="none", NO_AT_BRIDGE="1",
-               LANG="C.UTF-8")
-    if bus is not None:
-        env["DBUS_SESSION_BUS_ADDRESS"] = bus
-    return env
-
-
-class Host:
-    """The test host with `args` on its command line, on its own session bus unless given one."""
-
-    def __init__(self, executable, display, home, args=(), bus=None):
-        self.display = display
-        env = host_environment(display, home, bus)
-        command = [executable, *args] if bus is not None else ["dbus-run-session", "--", executable, *args]
-        self.process = subprocess.Popen(command, env=env, cwd=home,
-                                        stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                        stderr=open(os.path.join(home, "host-stderr.log"), "ab"),
-                                        text=True, encoding="utf-8")
-        self.lines = queue.Queue()
-        threading.Thread(target=self._read, daemon=True).start()
-        self.next_id = 0
-        self.replies = {}
-        self.events = []
-
-    def _read(self):
-        for line in self.process.stdout:
-            self.lines.put(line.rstrip("\n"))
-        self.lines.put(None)
-
-    def _pump(self, timeout):
-        try:
-            line = self.lines.get(timeout=timeout)
-        except queue.Empty:
-            return
-        if line is None:
-            raise Failure("the host exited")
-        head, _, rest = line.partition(" ")
-        if head.isdigit():
-            self.replies[int(head)] = rest
-        else:
-            self.events.append(line)
-
-    def wait_event(self, prefix, timeout=30.0):
-        deadline = time.monotonic() + timeout
-        while True:
-            for event in self.events:
-                if event.startswith(prefix):
-                    return event
-            if time.monotonic() > deadline:
-                raise Failure("timed out waiting for the host to report " + prefix)
-            self._pump(0.2)
-
-    def send(self, body):
-        """Starts an async script in the page; returns its id."""
-        self.next_id += 1
-        self.process.stdin.write(f"{self.next_id} {body}\n")
-        self.process.stdin.flush()
-        return self.next_id
-
-    def reply(self, ident, timeout=20.0):
-        deadline = time.monotonic() + timeout
-        while ident not in self.replies:
-            if time.monotonic() > deadline:
-                return None
-            self._pump(0.1)
-        status, _, value = self.replies.pop(ident).partition(" ")
-        if status != "ok":
-            raise Failure("script failed: " + value)
-        return value
-
-    def js(self, body, timeout=20.0):
-        value = self.reply(self.send(body), timeout)
-        if value is None:
-            raise Failure("no answer from the page to: " + body)
-        return value
-
-    def wait_js(self, body, what, timeout=20.0):
-        try:
-            return wait_for(lambda: self.js(body) == "true", what, timeout)
-        except Failure:
-            state = self.js("const e = document.activeElement; return [e.tagName, e.value, e.selectionStart, e.selectionEnd]")
-            raise Failure(f"timed out waiting for {what} (focused element: {state})")
-
-    def windows(self):
-        out = self.display.run("xdotool", "search", "--onlyvisible", "--class", "qinglan-office", check_rc=False)
-        return [w for w in out.split()]
-
-    def main_window(self):
-        for w in self.windows():
-            if self.display.run("xdotool", "getwindowname", w).strip() == TITLE:
-                return w
-        return None
-
-    def screen_point(self, element, fx=0.5, fy=0.5):
-        """Screen position of a point of an element (given as a JavaScript expression), at fractions
-        of its box: window position plus the web view's offset below the menu bar."""
-        rect = self.js(
-            "const e = " + element + "; e.scrollIntoView({block: 'nearest'}); const r = e.getBoundingClientRect();"
-            f"return [r.x + r.width * {fx}, r.y + r.height * {fy}, innerHeight];")
-        x, y, inner_height = [float(v) for v in rect.strip("[]").split(",")]
-        window = self.main_window()
-        geometry = self.display.run("xdotool", "getwindowgeometry", "--shell", window)
-        values = dict(line.split("=") for line in geometry.split())
-        top = int(values["Y"]) + int(values["HEIGHT"]) - int(inner_height)
-        return int(values["X"]) + int(x), top + int(y)
-
-    def click_element(self, selector):
-        """A real pointer click in the middle of the element."""
-        self.click_at(*self.screen_point("document.querySelector(" + repr(selector) + ")"))
-
-    def click_at(self, x, y):
-        self.display.run("xdotool", "mousemove", "--sync", str(x), str(y), "click", "1")
-
-    def key(self, *keys):
-        window = self.main_window()
-        self.display.run("xdotool", "windowfocus", "--sync", window)
-        self.display.run("xdotool", "key", "--clearmodifiers", *keys)
-
-    def wait_exit(self, timeout=20.0):
-        self.process.wait(timeout=timeout)
-
-    def kill(self):
-        if self.process.poll() is None:
-            self.process.kill()
-            self.process.wait(timeout=10)
-
-
-def start(executable, display, home, args=(), bus=None):
-    host = Host(executable, display, home, args, bus)
-    host.wait_event("painted", timeout=60)
-    wait_for(host.main_window, "the main window")
-    return host
-
-
-def report_failure(failure, display, home, tag):
-    """The failure, a screenshot of the display and the end of the host's log, on stderr."""
-    print("FAILED:", failure, file=sys.stderr)
-    shot = os.path.join(tempfile.gettempdir(), f"{tag}-failure.png")
-    display.run("import", "-window", "root", shot, check_rc=False)
-    print("screenshot:", shot, file=sys.stderr)
-    log = os.path.join(home, "host-stderr.log")
-    if os.path.exists(log):
-        sys.stderr.write(open(log, encoding="utf-8", errors="replace").read()[-3000:])
+from host_harness import TITLE, Failure, check, run, wait_for
 
 
 def confirm_dialog(host, display, dialog):
@@ -223,7 +24,7 @@ def confirm_dialog(host, display, dialog):
             return
         display.run("xdotool", "windowfocus", "--sync", dialog)
         display.run("xdotool", "key", "Return")
-    wait_for(lambda: dialog not in host.windows(), "the open dialog to close", timeout=5)
+    wait_for(lambda: dialog not in host.windows(), "the open dialog to close")
 
 
 def first_run(host, display, home, fixtures):
@@ -294,9 +95,6 @@ def first_run(host, display, home, fixtures):
         display.run("xdotool", "type", "--delay", "20", os.path.join(chosen, "notes.txt"))
         try:
             confirm_dialog(host, display, dialog)
-            host.wait_js("return [...document.querySelectorAll('[role=tab]')].some(t => t.textContent.includes('notes.txt'))",
-                         "a tab for the chosen file", timeout=10)
-            return True
         except Failure:
             for _ in range(3):
                 if dialog not in host.windows():
@@ -305,6 +103,10 @@ def first_run(host, display, home, fixtures):
                 display.run("xdotool", "key", "Escape")
                 time.sleep(0.5)
             return False
+        # The dialog has answered: the file is on its way.
+        host.wait_js("return [...document.querySelectorAll('[role=tab]')].some(t => t.textContent.includes('notes.txt'))",
+                     "a tab for the chosen file")
+        return True
 
     attempts = 1
     while not choose_in_dialog():
@@ -374,11 +176,14 @@ def first_run(host, display, home, fixtures):
     host.js("document.getElementById('ql-probe').remove(); return true;")
 
     # The page never leaves the app origin (a dropped file is a navigation to file://).
+    # WebKit itself refuses a file: address from this origin; a web address reaches the host's guard,
+    # whose refusal the test host reports, so it tells the test when the navigations are over.
     start_url = host.js("return location.href")
     host.js("location.href = " + repr("file://" + os.path.join(chosen, "notes.txt")) + "; return true;")
-    time.sleep(1.0)
+    host.js("location.href = 'https://example.com/'; return true;")
+    host.wait_event("refused https://example.com/")
     check(host.js("return location.href") == start_url and host.js("return document.querySelectorAll('[role=tab]').length") == "1",
-          "navigating to a file keeps the interface")
+          "navigating to a file or a web address keeps the interface")
 
     # Dark theme through the top bar, then quit with the menu's shortcut.
     host.click_element("header button[title='切换深色']")
@@ -422,37 +227,27 @@ def second_run(host):
     for pid in pages:
         os.kill(pid, signal.SIGKILL)
     wait_for(lambda: host._pump(0.2) or sum(1 for e in host.events if e.startswith("load-finished")) > loads,
-             "the page to load again after its web process died", timeout=30)
+             "the page to load again after its web process died", timeout=120)
     host.wait_js("return !!document.querySelector('[data-testid=welcome]')", "the welcome pane after the reload")
     panels = wait_for(lambda: [w for w in host.windows() if w != host.main_window()], "a message that the page was reloaded")
     check(len(panels) == 1, "a message says the page was reloaded")
     host.display.run("xdotool", "windowfocus", "--sync", panels[0])
     host.display.run("xdotool", "key", "Return")
-    wait_for(lambda: len(host.windows()) == 1, "the message to be dismissed", timeout=10)
+    wait_for(lambda: len(host.windows()) == 1, "the message to be dismissed")
 
 
 def main():
-    executable, fixtures = sys.argv[1], sys.argv[2]
-    display = Display()
-    home = tempfile.mkdtemp(prefix="ql-host-test-")
-    host = None
-    try:
-        host = start(executable, display, home)
-        first_run(host, display, home, fixtures)
-        host = start(executable, display, home)
+    fixtures = sys.argv[2]
+
+    def checks(session):
+        host = session.start()
+        first_run(host, session.display, session.home, fixtures)
+        host = session.start()
         second_run(host)
         host.key("ctrl+q")
         host.wait_exit()
-        print("all host checks passed")
-        return 0
-    except Failure as failure:
-        report_failure(failure, display, home, "ql-host-test")
-        return 1
-    finally:
-        if host is not None:
-            host.kill()
-        display.stop()
-        shutil.rmtree(home, ignore_errors=True)
+
+    return run("ql-host-test", checks, done="all host checks passed")
 
 
 if __name__ == "__main__":

@@ -5,17 +5,16 @@ operation. The test host prints without a dialog into a folder ($QL_TEST_PRINT_F
 each file; poppler reads what it wrote. Menu actions are activated over the session bus, as the
 menu bar does.
 
-usage: host_print.py <qinglan-office-testhost>
+usage: host_print.py <qinglan-office-testhost> <ui-folder>
 """
 import os
 import re
 import shutil
 import subprocess
 import sys
-import tempfile
+import zipfile
 
-from host_handover import SessionBus
-from host_integration import Display, Failure, check, report_failure, start, wait_for
+from host_harness import check, run, wait_for
 
 # A three-page document in the print media, landscape, with the frame hidden as the frame's print
 # view does; like the frame, it takes the document out at afterprint.
@@ -35,12 +34,12 @@ PRINT_PAGES = (
 )
 
 
-def activate(bus, action):
+def activate(session, action):
     """Activates an application action over D-Bus, as the menu bar does."""
     result = subprocess.run(
         ["gdbus", "call", "--session", "--dest", "cn.qinglan.Office", "--object-path", "/cn/qinglan/Office",
          "--method", "org.gtk.Actions.Activate", action, "[]", "{}"],
-        env={**os.environ, "DBUS_SESSION_BUS_ADDRESS": bus.address}, capture_output=True, text=True, timeout=30)
+        env={**os.environ, "DBUS_SESSION_BUS_ADDRESS": session.bus_address}, capture_output=True, text=True, timeout=30)
     check(result.returncode == 0, f"the {action} action is there ({result.stderr.strip()})")
 
 
@@ -60,19 +59,19 @@ def pdf_facts(path):
     return pages, (float(size.group(1)), float(size.group(2))), text
 
 
-def menu_asks_the_page(host, bus):
+def menu_asks_the_page(host, session):
     host.js("window.qlPrintRequests = [];"
             "addEventListener('ql-print', (e) => qlPrintRequests.push(e.detail.toFile)); return true;")
-    activate(bus, "print")
+    activate(session, "print")
     host.wait_js("return qlPrintRequests.length === 1", "the page to hear 打印…")
-    activate(bus, "export-pdf")
+    activate(session, "export-pdf")
     host.wait_js("return qlPrintRequests.length === 2", "the page to hear 导出为 PDF…")
     check(host.js("return qlPrintRequests") == "[false,true]",
           "打印… and 导出为 PDF… ask the page to print, the export with toFile")
     check(not any(e.startswith("printed ") for e in host.events), "the host prints nothing by itself")
 
 
-def page_prints(host, bus):
+def page_prints(host, session):
     # 导出为 PDF… that the page did not take (above) leaves nothing behind: a print the page starts
     # itself (Ctrl+P, the top bar) goes to a printer.
     host.js(PRINT_PAGES + "setTimeout(() => window.print(), 0); return true;")
@@ -94,21 +93,46 @@ def page_prints(host, bus):
     # The page takes 导出为 PDF… (cancels the event) and prints: to a file.
     host.js(PRINT_PAGES + "addEventListener('ql-print', (e) => { e.preventDefault(); setTimeout(() => window.print(), 0); },"
             " { once: true }); return true;")
-    activate(bus, "export-pdf")
+    activate(session, "export-pdf")
     second = printed(host, 2)[1]
     check(second[1] == "file" and second[2] == "finished", f"window.print() after 导出为 PDF… is printed to a file ({second[1]})")
     check(pdf_facts(second[0])[0] == 3, "and has the same three pages")
 
 
-def through_the_dialog(host, display, bus, home):
+def slide_size_pt(deck):
+    """The deck's slide size in points, from its presentation part."""
+    with zipfile.ZipFile(deck) as package:
+        part = package.read("ppt/presentation.xml").decode("utf-8")
+    size = re.search(r'<p:sldSz[^>]*\bcx="(\d+)"[^>]*\bcy="(\d+)"', part)
+    return int(size.group(1)) / 12700, int(size.group(2)) / 12700
+
+
+def deck_on_its_own_paper(host, session, deck):
+    """WebKit ignores CSS page sizes: the frame passes the deck's slide size to the host, which
+    prints on that paper, so each slide fills a landscape page of its own aspect."""
+    slides = len([n for n in zipfile.ZipFile(deck).namelist() if re.fullmatch(r"ppt/slides/slide\d+\.xml", n)])
+    host.wait_js(f"return document.querySelectorAll('[data-testid=thumbnail]').length === {slides}", "every slide of the deck")
+    before = len([e for e in host.events if e.startswith("printed ")])
+    activate(session, "print")
+    path, output, outcome = printed(host, before + 1)[-1]
+    pages, (width, height), _ = pdf_facts(path)
+    slide_width, slide_height = slide_size_pt(deck)
+    check(outcome == "finished" and abs(width - slide_width) < 3 and abs(height - slide_height) < 3,
+          f"a deck prints on paper of its slide size, landscape ({width:.0f} x {height:.0f} pt,"
+          f" slides {slide_width:.0f} x {slide_height:.0f} pt)")
+    check(pages == slides, f"one page per slide, no slide spilling onto another sheet ({pages} pages, {slides} slides)")
+
+
+def through_the_dialog(host, session):
     """The host users run: 导出为 PDF… opens the print dialog with print-to-file preselected, as a PDF
     in the downloads folder named after the document; the default button writes it. 打印… then
     opens the dialog again, and cancelling it prints nothing."""
+    display, home = session.display, session.home
     before = set(host.windows())
     host.js(PRINT_PAGES + "document.title = '季度 报告.pptx';"
             "addEventListener('ql-print', (e) => { e.preventDefault(); setTimeout(() => window.print(), 0); },"
             " { once: true }); return true;")
-    activate(bus, "export-pdf")
+    activate(session, "export-pdf")
     dialog = wait_for(lambda: [w for w in host.windows() if w not in before], "the print dialog", timeout=60)[0]
     display.run("xdotool", "windowfocus", "--sync", dialog)
     display.run("xdotool", "key", "Return")
@@ -122,7 +146,7 @@ def through_the_dialog(host, display, bus, home):
     host.js(PRINT_PAGES + "addEventListener('ql-print', (e) => { e.preventDefault(); setTimeout(() => window.print(), 0); },"
             " { once: true }); return true;")
     before = set(host.windows())
-    activate(bus, "print")
+    activate(session, "print")
     dialog = wait_for(lambda: [w for w in host.windows() if w not in before], "the print dialog again", timeout=60)[0]
     display.run("xdotool", "windowfocus", "--sync", dialog)
     display.run("xdotool", "key", "Escape")
@@ -142,37 +166,31 @@ def pdf_pages_or_none(path):
 
 
 def main():
-    executable = sys.argv[1]
-    display = Display()
-    bus = SessionBus()
-    home = tempfile.mkdtemp(prefix="ql-host-print-")
-    folder = os.path.join(home, "printed")
-    os.makedirs(folder)
-    os.environ["QL_TEST_PRINT_FOLDER"] = folder
-    host = None
-    try:
-        host = start(executable, display, home, [], bus.address)
-        menu_asks_the_page(host, bus)
-        page_prints(host, bus)
+    ui = sys.argv[2]
+
+    def checks(session):
+        folder = os.path.join(session.home, "printed")
+        os.makedirs(folder)
+        os.environ["QL_TEST_PRINT_FOLDER"] = folder
+        host = session.start()
+        menu_asks_the_page(host, session)
+        page_prints(host, session)
+        host.key("ctrl+q")
+        host.wait_exit()
+        deck = shutil.copy(os.path.join(ui, "slides/fixtures/weekly.pptx"), session.home)
+        host = session.start([deck])
+        deck_on_its_own_paper(host, session, deck)
         host.key("ctrl+q")
         host.wait_exit()
         # The same host without the test's print folder prints as the application does.
         del os.environ["QL_TEST_PRINT_FOLDER"]
-        host = start(executable, display, home, [], bus.address)
-        through_the_dialog(host, display, bus, home)
+        host = session.start()
+        through_the_dialog(host, session)
         host.key("ctrl+q")
         host.wait_exit()
-        print("all print checks passed")
-        return 0
-    except Failure as failure:
-        report_failure(failure, display, home, "ql-host-print")
-        return 1
-    finally:
-        if host is not None:
-            host.kill()
-        bus.stop()
-        display.stop()
-        if not os.environ.get("QL_KEEP_PRINTS"): shutil.rmtree(home, ignore_errors=True)
+
+    return run("ql-host-print", checks, bus=True, done="all print checks passed",
+               keep_home=bool(os.environ.get("QL_KEEP_PRINTS")))
 
 
 if __name__ == "__main__":

@@ -4,8 +4,8 @@
  * host: every question answers as if nothing were there to ask, and nothing arrives.
  *
  * Page → host: `window.webkit.messageHandlers.qlHost.postMessage({request, …})`, which resolves
- * with the host's answer. Host → page: the events `ql-download` and `ql-command` on `window`, and
- * the host awaiting `window.qlBeforeClose()` before the window closes.
+ * with the host's answer. Host → page: the events `ql-download`, `ql-command` and `ql-fullscreen`
+ * on `window`, and the host awaiting `window.qlBeforeClose()` before the window closes.
  */
 
 export const HOST_HANDLER = 'qlHost';
@@ -160,4 +160,28 @@ export async function openExternalLink(url: string): Promise<boolean> {
  */
 export async function setWindowFullscreen(on: boolean): Promise<boolean> {
   return (await ask({ request: 'fullscreen', on })) === true;
+}
+
+export const FULLSCREEN_EVENT = 'ql-fullscreen';
+
+/**
+ * Runs `run` whenever the host's window enters (true) or leaves (false) full screen, whoever
+ * caused it: the page's own request, F11 or the desktop. Returns the function that stops it.
+ */
+export function onWindowFullscreen(run: (on: boolean) => void): () => void {
+  const listen = (event: Event) => {
+    const on = (event as CustomEvent).detail;
+    if (typeof on === 'boolean') run(on);
+  };
+  window.addEventListener(FULLSCREEN_EVENT, listen);
+  return () => window.removeEventListener(FULLSCREEN_EVENT, listen);
+}
+
+/**
+ * Tells the host the paper of the print that follows (WebKit does not apply CSS page sizes): the
+ * first page's width and height in millimetres; orientation follows from them. The host prints
+ * on the whole sheet, with no margin of its own. False when there is no host or it refused.
+ */
+export async function setPrintPage(widthMm: number, heightMm: number): Promise<boolean> {
+  return (await ask({ request: 'page-setup', width_mm: widthMm, height_mm: heightMm })) === true;
 }

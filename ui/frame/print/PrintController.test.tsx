@@ -129,6 +129,39 @@ describe('print mode', () => {
     expect(printRoot()).toBeNull();
   });
 
+  it.each<[string, string | null, object[]]>([
+    ['a landscape slide', '254.00mm 142.88mm', [{ request: 'page-setup', width_mm: 254, height_mm: 142.88 }]],
+    ['a portrait A4 page', '210mm 297mm', [{ request: 'page-setup', width_mm: 210, height_mm: 297 }]],
+    ['no size', null, []],
+    ['a size in other units', '8.5in 11in', []],
+  ])('the host hears the paper of %s before the dialog opens', async (_, size, expected) => {
+    const asked: object[] = [];
+    const order: string[] = [];
+    window.webkit = {
+      messageHandlers: {
+        qlHost: {
+          postMessage: async (message: unknown) => {
+            asked.push(message as object);
+            order.push('page-setup');
+            return true;
+          },
+        },
+      },
+    };
+    const tree = document.createElement('section');
+    if (size !== null) tree.setAttribute('data-print-page', size);
+    await mount({ name: 'a.pptx', handle: { dirty: false, print: async () => tree } });
+    vi.spyOn(window, 'print').mockImplementation(() => void order.push('print'));
+    try {
+      await act(async () => requestPrint());
+      await act(async () => new Promise((r) => setTimeout(r, 0)));
+    } finally {
+      delete window.webkit;
+    }
+    expect(asked).toEqual(expected);
+    expect(order).toEqual([...expected.map(() => 'page-setup'), 'print']);
+  });
+
   it('取消 stops the viewer and prints nothing, without a notice', async () => {
     const viewer = steppedViewer();
     await mount({ name: 'a.xlsx', handle: viewer.handle });

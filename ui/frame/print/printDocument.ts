@@ -1,6 +1,8 @@
 import { failureText } from '../failureText';
 import { showNotice } from '../notices';
 import type { ViewerHandle } from '../viewerProps';
+import { setPrintPage } from '../host';
+import { printPageOf } from './printPage';
 import { mountPrintTree, printTreeReady } from './printRoot';
 
 export const NOTHING_TO_PRINT = '没有打开的文档可打印';
@@ -57,6 +59,10 @@ export async function printDocument(target: PrintTarget | undefined, run: PrintR
   const title = doc.title;
   try {
     await printTreeReady(tree, doc);
+    if (signal.aborted) return 'cancelled';
+    // The host takes the paper for this one print; a tree without a size prints on the dialog's.
+    const page = printPageOf(tree);
+    if (page) await setPrintPage(page.widthMm, page.heightMm);
     if (signal.aborted) return 'cancelled';
     run.onPrinting?.();
     doc.title = target.name;

@@ -9,6 +9,8 @@ export function slidePageSize(slides: readonly Pick<Slide, 'W' | 'H'>[]): { widt
   return first ? { width: first.W / EMU_PER_POINT, height: first.H / EMU_PER_POINT } : { width: 720, height: 405 };
 }
 
+const MM_PER_POINT = 25.4 / 72;
+
 /** Work per step before the page gets a turn, so a long deck never freezes it. */
 const STEP_MS = 12;
 
@@ -27,10 +29,13 @@ export async function buildSlidePrint(
   const { width, height } = slidePageSize(slides);
   const tree = doc.createElement('div');
   tree.dataset.printView = 'slides';
+  tree.dataset.printPage = `${(width * MM_PER_POINT).toFixed(2)}mm ${(height * MM_PER_POINT).toFixed(2)}mm`;
   const style = doc.createElement('style');
   style.textContent =
     `@page { size: ${width}pt ${height}pt; margin: 0; }` +
-    `.ql-slide-page { width: ${width}pt; height: ${height}pt; overflow: hidden; break-after: page; page-break-after: always; }` +
+    // WebKit rounds the printed page's height down to whole pixels: a page a pixel short of the
+    // paper never spills a sliver of itself onto an extra sheet.
+    `.ql-slide-page { width: ${width}pt; height: calc(${height}pt - 1px); overflow: hidden; break-after: page; page-break-after: always; }` +
     '.ql-slide-page:last-child { break-after: auto; page-break-after: auto; }' +
     '.ql-slide-page > svg { width: 100% !important; height: 100%; }';
   tree.appendChild(style);
