@@ -29,7 +29,7 @@ import { buildSlidePrint } from ${ui('slides/print/slidePrint.tsx')};
 import { printSheet } from ${ui('sheet/print/printSheetView.ts')};
 import { workbookAccesses } from ${ui('sheet/view/sheetAccess.ts')};
 import { plainLook } from ${ui('sheet/reading/sheetLook.ts')};
-import { readPresentation } from ${ui('slides/readPresentation.ts')};
+import { readPresentation } from ${ui('slides/reading/readPresentation.ts')};
 // The print views yield with setTimeout between steps: a step runs from its timer's callback to
 // the next setTimeout it asks for, and the longest step is the longest the page is blocked.
 const realSetTimeout = window.setTimeout.bind(window);

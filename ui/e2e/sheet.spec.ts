@@ -61,7 +61,7 @@ test.beforeEach(async ({ page, context }) => {
 
 test('a workbook shows as the file shows it: formats, merges, hidden rows and columns, frozen header', async ({ page }) => {
   await openWorkbook(page, { name: 'styled.xlsx', bytes: await styledWorkbook() });
-  await expect(cell(page, 'A2')).toHaveText('2/29/24');
+  await expect(cell(page, 'A2')).toHaveText('2/29/2024');
   const shown = { B2: '12.34%', C2: '¥1,234,567.89', E2: 'TRUE', A3: '2024-01-01', B3: '1,234,567', C3: '#DIV/0!', E3: '文本', C4: '3', C7: '3000' };
   for (const [ref, text] of Object.entries(shown)) await expect(cell(page, ref)).toHaveText(text);
   // Hidden column D and hidden row 5 are not drawn; the merged title spans A1:C1 as one cell.
@@ -84,7 +84,7 @@ test('moved, edited, copied and pasted like a spreadsheet, saved in place, opene
   // LibreOffice's conversion takes minutes on a busy machine.
   test.setTimeout(900_000);
   await openWorkbook(page, { name: 'styled.xlsx', bytes: await styledWorkbook() });
-  await expect(cell(page, 'A2')).toHaveText('2/29/24');
+  await expect(cell(page, 'A2')).toHaveText('2/29/2024');
   // The first cell below the frozen row is selected.
   expect(await selectionOf(page)).toBe('A2:A2');
   await page.keyboard.press('ArrowRight');
@@ -161,6 +161,42 @@ test('moved, edited, copied and pasted like a spreadsheet, saved in place, opene
   ]);
   // LibreOffice recalculates on load: the shared formula still adds its row.
   expect(csv['报表']!.split('\n')[5]).toBe('100,,100,,');
+});
+
+test('typed formulas compute, edits recompute the formulas they feed, undo and redo step through edits, a drag past the edge scrolls on', async ({ page }) => {
+  await openWorkbook(page, { name: 'styled.xlsx', bytes: await styledWorkbook() });
+  await cell(page, 'E4').click();
+  await page.keyboard.type('=SUM(A4:C4)*2');
+  await page.keyboard.press('Enter');
+  await expect(cell(page, 'E4')).toHaveText('12');
+  await cell(page, 'A4').click();
+  await page.keyboard.type('11');
+  await page.keyboard.press('Enter');
+  // C4 holds the file's =SUM(A4:B4): it follows the edit, and so does the typed formula.
+  await expect(cell(page, 'C4')).toHaveText('13');
+  await expect(cell(page, 'E4')).toHaveText('52');
+  await cell(page, 'A9').click();
+  await page.keyboard.type('2024-02-29');
+  await page.keyboard.press('Enter');
+  await expect(cell(page, 'A9')).toHaveText('2024-02-29');
+
+  await page.keyboard.press('Control+z');
+  await expect(cell(page, 'A9')).toHaveText('');
+  await page.keyboard.press('Control+z');
+  await expect(cell(page, 'A4')).toHaveText('1');
+  await expect(cell(page, 'E4')).toHaveText('12');
+  await page.keyboard.press('Control+y');
+  await expect(cell(page, 'E4')).toHaveText('52');
+  await page.keyboard.press('Control+Shift+z');
+  await expect(cell(page, 'A9')).toHaveText('2024-02-29');
+
+  const area = (await page.locator('[data-grid-area]:visible').boundingBox())!;
+  const start = (await cell(page, 'B2').boundingBox())!;
+  await page.mouse.move(start.x + 5, start.y + 5);
+  await page.mouse.down();
+  await page.mouse.move(start.x + 5, area.y + area.height + 40, { steps: 4 });
+  await expect.poll(async () => Number(/^B2:B(\d+)$/.exec((await selectionOf(page)) ?? '')?.[1] ?? 0), { timeout: 60_000 }).toBeGreaterThan(60);
+  await page.mouse.up();
 });
 
 test('edits survive a tab switch, and a hidden tab takes no keys', async ({ page }) => {

@@ -1,18 +1,18 @@
 import { forwardRef, useCallback, useEffect, useImperativeHandle, useLayoutEffect, useMemo, useRef, useState } from 'react';
 import type { CellAddress, CellRange } from '../cellRange';
 import { Axis } from './axis';
-import { toHtmlTable, toTsv, fromTsv } from './clipboard';
-import { CellBlock, ColumnHeads, columnName, MergedCells, RowHeads } from './gridCells';
+import { toHtmlTable, toTsv } from './clipboard';
+import { clearedEntries, copiedBlock, pastedEntries, type CellEntry } from './rangeEntries';
+import { columnName } from './gridCells';
+import { GridPanes } from './GridPanes';
+import { followDrag } from './followDrag';
+import { ARROWS, gridCommand } from './gridKeys';
+import { FormulaBar } from './FormulaBar';
 import { addGridStyles } from './gridStyles';
-import { jumpFrom, rangeOf, single, stepFrom, type Bounds, type Selection, type Step } from './selection';
+import { rangeOf, single, stepFrom, type Bounds, type Selection, type Step } from './selection';
 import type { SheetAccess } from './sheetAccess';
 
-/** One typed text for one cell. */
-export interface CellEntry {
-  r: number;
-  c: number;
-  text: string;
-}
+export type { CellEntry };
 
 export interface WorkspaceHandle {
   /** Selects the cell and scrolls it into view. */
@@ -178,54 +178,20 @@ export const SheetWorkspace = forwardRef<WorkspaceHandle, Props>(function SheetW
   }, [focusEditor]);
 
   const clearSelection = useCallback(() => {
-    const range = rangeOf(selection);
-    const entries: CellEntry[] = [];
-    const { origin } = access.look;
-    const lastRow = Math.min(range.e.r, origin.r + access.sheet.rows.length - 1);
-    for (let r = range.s.r; r <= lastRow; r++) {
-      for (let c = range.s.c; c <= Math.min(range.e.c, access.colCount - 1); c++) {
-        if (access.filled(r, c) || access.formulaAt(r, c) !== undefined) entries.push({ r, c, text: '' });
-      }
-    }
-    for (const key of access.edits.keys()) {
-      const r = Math.floor(key / 16384);
-      const c = key % 16384;
-      if (r >= range.s.r && r <= range.e.r && c >= range.s.c && c <= range.e.c && r > lastRow) entries.push({ r, c, text: '' });
-    }
+    const entries = clearedEntries(access, rangeOf(selection));
     if (entries.length) onEnter(entries);
   }, [selection, access, onEnter]);
 
-  const copyText = useCallback(() => {
-    const range = rangeOf(selection);
-    const lastRow = Math.min(range.e.r, access.rowCount - 1);
-    const lastCol = Math.min(range.e.c, access.colCount - 1);
-    if ((lastRow - range.s.r + 1) * (lastCol - range.s.c + 1) > MAX_COPIED_CELLS) return undefined;
-    const block: string[][] = [];
-    for (let r = range.s.r; r <= lastRow; r++) {
-      const line: string[] = [];
-      for (let c = range.s.c; c <= lastCol; c++) line.push(access.shownAt(r, c));
-      block.push(line);
-    }
-    return block;
-  }, [selection, access]);
+  const copyText = useCallback(() => copiedBlock(access, rangeOf(selection), MAX_COPIED_CELLS), [selection, access]);
 
   const paste = useCallback(
     (text: string) => {
-      const block = fromTsv(text);
-      const entries: CellEntry[] = [];
-      block.forEach((line, i) =>
-        line.forEach((field, j) => {
-          const r = anchor.r + i;
-          const c = anchor.c + j;
-          if (r < access.rowCount + 1_000_000 && r < 1_048_576 && c < 16_384) entries.push({ r, c, text: field });
-        }),
-      );
-      if (entries.length === 0) return;
-      onEnter(entries);
-      const last = entries[entries.length - 1]!;
-      setSelection({ anchor: { ...anchor }, focus: { r: anchor.r + block.length - 1, c: Math.max(anchor.c, last.c) } });
+      const pasted = pastedEntries(access, anchor, text);
+      if (!pasted) return;
+      onEnter(pasted.entries);
+      setSelection({ anchor: { ...anchor }, focus: pasted.focus });
     },
-    [anchor, access.rowCount, onEnter],
+    [anchor, access, onEnter],
   );
 
   const pageRows = useCallback(() => {
@@ -258,73 +224,39 @@ export const SheetWorkspace = forwardRef<WorkspaceHandle, Props>(function SheetW
       }
       return;
     }
-    const arrow = ARROWS[key];
-    if (arrow) {
-      event.preventDefault();
-      const from = event.shiftKey ? selection.focus : anchor;
-      const to = ctrl ? jumpFrom(from, arrow, bounds) : stepFrom(from, arrow, bounds);
-      moveTo(to, event.shiftKey);
-      return;
-    }
-    switch (key) {
-      case 'Tab':
-        event.preventDefault();
-        moveTo(stepFrom(anchor, event.shiftKey ? 'left' : 'right', bounds));
+    const { origin } = access.look;
+    const command = gridCommand(key, { ctrl, shift: event.shiftKey }, {
+      anchor,
+      focus: selection.focus,
+      bounds,
+      frozen,
+      last: { r: Math.max(0, origin.r + access.sheet.rows.length - 1), c: Math.max(0, origin.c + (access.sheet.rows[0]?.length ?? 1) - 1) },
+      pageRows,
+    });
+    if (!command) return;
+    if (command.kind !== 'collapse') event.preventDefault();
+    switch (command.kind) {
+      case 'move':
+        moveTo(command.to, command.extend);
         return;
-      case 'Enter':
-        event.preventDefault();
-        moveTo(stepFrom(anchor, event.shiftKey ? 'up' : 'down', bounds));
+      case 'select':
+        setSelection(command.selection);
         return;
-      case 'Home':
-        event.preventDefault();
-        moveTo(ctrl ? { r: frozen.r, c: frozen.c } : { r: anchor.r, c: 0 }, event.shiftKey);
-        return;
-      case 'End': {
-        event.preventDefault();
-        const { origin } = access.look;
-        const width = access.sheet.rows[0]?.length ?? 1;
-        const lastRow = Math.max(0, origin.r + access.sheet.rows.length - 1);
-        const lastCol = Math.max(0, origin.c + width - 1);
-        moveTo(ctrl ? { r: lastRow, c: lastCol } : { r: anchor.r, c: lastCol }, event.shiftKey);
-        return;
-      }
-      case 'PageDown':
-      case 'PageUp': {
-        event.preventDefault();
-        const r = Math.max(0, Math.min(access.rowCount - 1, anchor.r + (key === 'PageDown' ? 1 : -1) * pageRows()));
-        moveTo({ r, c: anchor.c }, event.shiftKey);
-        return;
-      }
-      case 'F2':
-        event.preventDefault();
-        startEdit(access.rawAt(anchor.r, anchor.c), 'edit');
-        return;
-      case 'Delete':
-        event.preventDefault();
-        clearSelection();
-        return;
-      case 'Backspace':
-        event.preventDefault();
-        startEdit('', 'enter');
-        return;
-      case 'Escape':
+      case 'collapse':
         setSelection(single(anchor));
         return;
-    }
-    if (ctrl && (key === 'z' || key === 'Z')) {
-      event.preventDefault();
-      if (event.shiftKey) onRedo();
-      else onUndo();
-      return;
-    }
-    if (ctrl && (key === 'y' || key === 'Y')) {
-      event.preventDefault();
-      onRedo();
-      return;
-    }
-    if (ctrl && (key === 'a' || key === 'A')) {
-      event.preventDefault();
-      setSelection({ anchor: { r: 0, c: 0 }, focus: { r: access.rowCount - 1, c: access.colCount - 1 } });
+      case 'edit':
+        startEdit(command.current ? access.rawAt(anchor.r, anchor.c) : '', command.current ? 'edit' : 'enter');
+        return;
+      case 'clear':
+        clearSelection();
+        return;
+      case 'undo':
+        onUndo();
+        return;
+      case 'redo':
+        onRedo();
+        return;
     }
   };
 
@@ -351,17 +283,20 @@ export const SheetWorkspace = forwardRef<WorkspaceHandle, Props>(function SheetW
     setSelection((prev) => (event.shiftKey ? { anchor: prev.anchor, focus: at } : single(at)));
     dragging.current = true;
     focusEditor();
-    const move = (e: MouseEvent) => {
-      const over = cellAtPoint(e.clientX, e.clientY);
-      if (over && dragging.current) setSelection((prev) => (prev.focus.r === over.r && prev.focus.c === over.c ? prev : { anchor: prev.anchor, focus: over }));
-    };
-    const up = () => {
-      dragging.current = false;
-      window.removeEventListener('mousemove', move);
-      window.removeEventListener('mouseup', up);
-    };
-    window.addEventListener('mousemove', move);
-    window.addEventListener('mouseup', up);
+    const area = areaRef.current;
+    if (!area) return;
+    followDrag({
+      area,
+      from: { x: event.clientX, y: event.clientY },
+      cells: { left: headWidth, top: HEAD_HEIGHT },
+      scrolling: { left: headWidth + frozenWidth, top: HEAD_HEIGHT + frozenHeight },
+      cellAt: cellAtPoint,
+      extend: (over) => setSelection((prev) => (prev.focus.r === over.r && prev.focus.c === over.c ? prev : { anchor: prev.anchor, focus: over })),
+      scrolled: follow,
+      done: () => {
+        dragging.current = false;
+      },
+    });
   };
 
   const onDoubleClick = (event: React.MouseEvent) => {
@@ -395,69 +330,27 @@ export const SheetWorkspace = forwardRef<WorkspaceHandle, Props>(function SheetW
   const anchorMerge = access.mergeAt(anchor.r, anchor.c);
   const anchorBox = boxOf(rows, cols, anchorMerge ?? { s: anchor, e: anchor }, headWidth, HEAD_HEIGHT);
   const rangeBox = boxOf(rows, cols, range, headWidth, HEAD_HEIGHT);
-  const chunks: number[] = [];
-  for (let r = Math.max(view.r0, frozen.r - (frozen.r % ROW_CHUNK)); r < view.r1; r += ROW_CHUNK) chunks.push(r);
-  const c0 = Math.max(view.c0, frozen.c);
   const shownRaw = editing ? editing.text : access.rawAt(anchor.r, anchor.c);
 
   return (
     <>
-      <div className="sg-bar">
-        <input aria-label="单元格地址" readOnly value={`${columnName(anchor.c)}${anchor.r + 1}`} style={{ width: 84, textAlign: 'center' }} />
-        <input
-          aria-label="编辑栏"
-          style={{ flex: 1 }}
-          value={shownRaw}
-          onFocus={() => {
-            if (!editing) setEditing({ text: access.rawAt(anchor.r, anchor.c), mode: 'edit' });
-          }}
-          onChange={(e) => {
-            setEditing({ text: e.target.value, mode: 'edit' });
-            if (editorRef.current) editorRef.current.value = e.target.value;
-          }}
-          onKeyDown={(e) => {
-            if (!active) return;
-            if (e.key === 'Enter') {
-              e.preventDefault();
-              commit();
-            } else if (e.key === 'Escape') {
-              e.preventDefault();
-              cancel();
-            }
-          }}
-        />
-      </div>
+      <FormulaBar
+        address={`${columnName(anchor.c)}${anchor.r + 1}`}
+        text={shownRaw}
+        active={active}
+        onStart={() => {
+          if (!editing) setEditing({ text: access.rawAt(anchor.r, anchor.c), mode: 'edit' });
+        }}
+        onChange={(text) => {
+          setEditing({ text, mode: 'edit' });
+          if (editorRef.current) editorRef.current.value = text;
+        }}
+        onCommit={() => commit()}
+        onCancel={cancel}
+      />
       <div ref={areaRef} className="sg-area" onScroll={follow} onMouseDown={onMouseDown} onDoubleClick={onDoubleClick} data-grid-area="">
         <div className="sg-content" style={{ width: headWidth + cols.total, height: HEAD_HEIGHT + rows.total }}>
-          <div className="sg-sticky-top">
-            <ColumnHeads axis={cols} from={c0} to={view.c1} offset={headWidth} across={0} thickness={HEAD_HEIGHT} marked={(c) => c >= range.s.c && c <= range.e.c} onPick={pickColumn} />
-            {frozen.r > 0 && (
-              <>
-                <CellBlock access={access} rows={rows} cols={cols} r0={0} r1={frozen.r} c0={c0} c1={view.c1} dx={headWidth} dy={HEAD_HEIGHT} />
-                <MergedCells access={access} rows={rows} cols={cols} r0={0} r1={frozen.r} c0={c0} c1={view.c1} dx={headWidth} dy={HEAD_HEIGHT} />
-              </>
-            )}
-          </div>
-          <div className="sg-sticky-left">
-            <RowHeads axis={rows} from={Math.max(view.r0, frozen.r)} to={view.r1} offset={HEAD_HEIGHT} across={0} thickness={headWidth} marked={(r) => r >= range.s.r && r <= range.e.r} onPick={pickRow} />
-            {frozen.c > 0 && (
-              <>
-                <CellBlock access={access} rows={rows} cols={cols} r0={Math.max(view.r0, frozen.r)} r1={view.r1} c0={0} c1={frozen.c} dx={headWidth} dy={HEAD_HEIGHT} />
-                <MergedCells access={access} rows={rows} cols={cols} r0={Math.max(view.r0, frozen.r)} r1={view.r1} c0={0} c1={frozen.c} dx={headWidth} dy={HEAD_HEIGHT} />
-              </>
-            )}
-          </div>
-          <div className="sg-sticky-corner">
-            <div className="sg-head" style={{ left: 0, top: 0, width: headWidth, height: HEAD_HEIGHT }} />
-            <ColumnHeads axis={cols} from={0} to={frozen.c} offset={headWidth} across={0} thickness={HEAD_HEIGHT} marked={(c) => c >= range.s.c && c <= range.e.c} onPick={pickColumn} />
-            <RowHeads axis={rows} from={0} to={frozen.r} offset={HEAD_HEIGHT} across={0} thickness={headWidth} marked={(r) => r >= range.s.r && r <= range.e.r} onPick={pickRow} />
-            {frozen.r > 0 && frozen.c > 0 && <CellBlock access={access} rows={rows} cols={cols} r0={0} r1={frozen.r} c0={0} c1={frozen.c} dx={headWidth} dy={HEAD_HEIGHT} />}
-          </div>
-          <div className="sg-layer">
-            {chunks.map((r) => (
-              <CellBlock key={r} access={access} rows={rows} cols={cols} r0={Math.max(r, frozen.r)} r1={Math.min(r + ROW_CHUNK, view.r1)} c0={c0} c1={view.c1} dx={headWidth} dy={HEAD_HEIGHT} />
-            ))}
-            <MergedCells access={access} rows={rows} cols={cols} r0={Math.max(view.r0, frozen.r)} r1={view.r1} c0={c0} c1={view.c1} dx={headWidth} dy={HEAD_HEIGHT} />
+          <GridPanes access={access} rows={rows} cols={cols} view={view} frozen={frozen} range={range} headWidth={headWidth} headHeight={HEAD_HEIGHT} rowChunk={ROW_CHUNK} onPickRow={pickRow} onPickColumn={pickColumn}>
             {(range.s.r !== range.e.r || range.s.c !== range.e.c) && <div className="sg-block" style={rangeBox} />}
             <div className="sg-frame" style={range.s.r === range.e.r && range.s.c === range.e.c ? anchorBox : rangeBox} data-selection={`${columnName(range.s.c)}${range.s.r + 1}:${columnName(range.e.c)}${range.e.r + 1}`} />
             <textarea
@@ -492,14 +385,13 @@ export const SheetWorkspace = forwardRef<WorkspaceHandle, Props>(function SheetW
                 paste(e.clipboardData.getData('text/plain'));
               }}
             />
-          </div>
+          </GridPanes>
         </div>
       </div>
     </>
   );
 });
 
-const ARROWS: Record<string, Step | undefined> = { ArrowUp: 'up', ArrowDown: 'down', ArrowLeft: 'left', ArrowRight: 'right' };
 
 function boxOf(rows: Axis, cols: Axis, range: { s: CellAddress; e: CellAddress }, dx: number, dy: number) {
   const left = cols.start(range.s.c) + dx;

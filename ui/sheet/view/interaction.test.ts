@@ -2,6 +2,7 @@ import { describe, expect, it } from 'vitest';
 import { plainLook } from '../reading/sheetLook';
 import { fromTsv, toHtmlTable, toTsv } from './clipboard';
 import { searchSheets, type CellHit } from './findCells';
+import { gridCommand } from './gridKeys';
 import { jumpFrom, stepFrom, type Bounds } from './selection';
 import { SheetAccess } from './sheetAccess';
 
@@ -66,5 +67,20 @@ describe('find', () => {
     ]);
     const shown = await new Promise<CellHit[]>((resolve) => searchSheets([first, second], '50.0%', (found, done) => done && resolve(found)));
     expect(shown).toEqual([{ sheet: 0, cell: { r: 0, c: 1 } }, { sheet: 1, cell: { r: 0, c: 0 } }]);
+  });
+});
+
+describe('grid keys', () => {
+  const at = { anchor: { r: 3, c: 2 }, focus: { r: 5, c: 2 }, bounds: { rows: 200, cols: 26, filled: () => false, rowHidden: () => false, colHidden: () => false }, frozen: { r: 1, c: 0 }, last: { r: 40, c: 6 }, pageRows: () => 20 };
+  it.each([
+    ['Control+z', 'z', true, false, { kind: 'undo' }],
+    ['Control+Shift+Z', 'Z', true, true, { kind: 'redo' }],
+    ['Control+y', 'y', true, false, { kind: 'redo' }],
+    ['Shift+ArrowDown extends from the focus', 'ArrowDown', false, true, { kind: 'move', to: { r: 6, c: 2 }, extend: true }],
+    ['Control+End', 'End', true, false, { kind: 'move', to: { r: 40, c: 6 }, extend: false }],
+    ['PageDown', 'PageDown', false, false, { kind: 'move', to: { r: 23, c: 2 }, extend: false }],
+    ['a letter is typing', 'x', false, false, undefined],
+  ] as const)('%s', (_, key, ctrl, shift, expected) => {
+    expect(gridCommand(key, { ctrl, shift }, at)).toEqual(expected);
   });
 });
