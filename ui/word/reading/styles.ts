@@ -40,6 +40,8 @@ export class StyleSheet {
   readonly defaultPara: ParaProps;
   private readonly entries = new Map<string, StyleEntry>();
   private readonly defaults = new Map<string, string>();
+  /** Resolved paragraph formatting by style id ('' for the default): shared, never changed by readers. */
+  private readonly paragraphs = new Map<string, { para: ParaProps; run: RunProps }>();
   private readonly resolved = new Map<string, { para: ParaProps; run: RunProps; tableBorders?: TableBorders }>();
 
   constructor(root: XmlNode | undefined, readonly theme: ThemeFonts) {
@@ -96,11 +98,16 @@ export class StyleSheet {
 
   /** Paragraph formatting and the run formatting of its mark: defaults, then the paragraph style. */
   paragraph(styleId: string | undefined): { para: ParaProps; run: RunProps } {
+    const key = styleId ?? '';
+    const known = this.paragraphs.get(key);
+    if (known) return known;
     const style = this.resolve(styleId ?? this.defaults.get('paragraph'));
-    return {
+    const result = {
       para: { ...mergeProps<ParaProps>(this.defaultPara, style.para), tabs: mergeTabs(this.defaultPara.tabs, style.para.tabs) },
       run: mergeProps<RunProps>(this.defaultRun, style.run),
     };
+    this.paragraphs.set(key, result);
+    return result;
   }
 
   /** A character style's run formatting. */
