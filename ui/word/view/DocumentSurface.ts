@@ -39,6 +39,9 @@ export interface SurfaceState {
 export function applyPage(parts: SurfaceParts, model: WordDocument): void {
   const page = model.page;
   parts.page.style.width = `${twipsToPx(page.widthTw)}px`;
+  // Tabs stop every default tab stop of the document (Word's half inch unless its settings say otherwise).
+  const tab = `${twipsToPx(model.defaultTabTw ?? 720)}px`;
+  for (const part of [parts.header, parts.surface, parts.footer]) part.style.tabSize = tab;
   const side = `${twipsToPx(page.marginLeftTw)}px`;
   const right = `${twipsToPx(page.marginRightTw)}px`;
   for (const part of [parts.header, parts.surface, parts.notes, parts.footer]) {
