@@ -1,6 +1,6 @@
 // Driven by bench/70-word. Inputs are written by LibreOffice into $QL_BENCH_WORK/word.
 import { execFile, spawn } from 'node:child_process';
-import { mkdir, rm, stat, writeFile } from 'node:fs/promises';
+import { mkdir, readFile, rm, stat, writeFile } from 'node:fs/promises';
 import { createRequire } from 'node:module';
 import path from 'node:path';
 import { promisify } from 'node:util';
@@ -79,7 +79,8 @@ async function pageSeconds(browser, url, file) {
     await page.waitForFunction(
       () => {
         const surface = document.querySelector('.ql-docx-editor');
-        return surface && surface.childElementCount > 0 && !document.body.innerText.includes('正在解析文档…');
+        // Cheap to ask on every frame: reading the whole page's text here would slow the page it measures.
+        return surface && surface.childElementCount > 0 && ![...document.querySelectorAll('.ql-word-area > div')].some((d) => d.textContent === '正在解析文档…');
       },
       undefined,
       { polling: 'raf', timeout: 120_000 },
@@ -87,13 +88,42 @@ async function pageSeconds(browser, url, file) {
     first.push((performance.now() - t0) / 1000);
     await page.waitForSelector('.ql-word-page[data-built="true"]', { timeout: 120_000 });
     full.push((performance.now() - t0) / 1000);
-    if (i === ROUNDS - 1) typing.set(file, await typingMs(page));
+    if (i === ROUNDS - 1) {
+      typing.set(file, await typingMs(page));
+      if (file.endsWith('.docx')) printing.set(file, await printFacts(page));
+    }
     await page.close();
   }
   return { first: median(first), full: median(full) };
 }
 
 const typing = new Map();
+const printing = new Map();
+
+/** Seconds to lay out the print view (from the print request to the print dialog) and the sheets it holds. */
+async function printFacts(page) {
+  await page.evaluate(() => {
+    window.print = () => {
+      window.dispatchEvent(new Event('beforeprint'));
+      window.__printing = true;
+    };
+  });
+  const t0 = performance.now();
+  await page.evaluate(() => window.dispatchEvent(new CustomEvent('ql-print', { detail: { toFile: false }, cancelable: true })));
+  await page.waitForFunction(() => window.__printing === true, undefined, { timeout: 600_000 });
+  const seconds = (performance.now() - t0) / 1000;
+  const sheets = await page.locator('#ql-print-root .ql-word-sheet').count();
+  await page.evaluate(() => window.dispatchEvent(new Event('afterprint')));
+  return { seconds, sheets };
+}
+
+/** Pages of LibreOffice's own PDF of a file (the .docx itself, not its source). */
+async function libreOfficePages(file) {
+  const outdir = path.join(work, 'pdf-of-input');
+  await soffice('--convert-to', 'pdf', '--outdir', outdir, file);
+  const { stdout } = await run('pdfinfo', [path.join(outdir, path.basename(file).replace(/\.[^.]+$/, '.pdf'))]);
+  return Number(/Pages:\s+(\d+)/.exec(stdout)?.[1]);
+}
 
 /**
  * Milliseconds from a key's event to the next frame after the text changed, measured in the page
@@ -147,6 +177,17 @@ try {
       `${name.padEnd(12)} ${String(size).padStart(9)} ${ours.first.toFixed(3).padStart(8)} ${ours.full.toFixed(3).padStart(8)} ${theirs.toFixed(3).padStart(14)} ${(ours.full / theirs).toFixed(2).padStart(6)} ${`${keys.median.toFixed(1)} / ${keys.max.toFixed(1)}`.padStart(20)}`,
     );
   }
+  console.log(`\nprinting (the print view's sheets against the pages of LibreOffice's PDF of the same .docx)`);
+  console.log(`${'file'.padEnd(12)} ${'print s'.padStart(8)} ${'sheets'.padStart(7)} ${'LO pages'.padStart(9)} ${'diff'.padStart(7)}`);
+  for (const name of ['long.docx', 'longer.docx']) {
+    const file = path.join(work, name);
+    const facts = printing.get(file);
+    const theirs = await libreOfficePages(file);
+    const diff = ((facts.sheets - theirs) / theirs) * 100;
+    console.log(`${name.padEnd(12)} ${facts.seconds.toFixed(2).padStart(8)} ${String(facts.sheets).padStart(7)} ${String(theirs).padStart(9)} ${`${diff >= 0 ? '+' : ''}${diff.toFixed(1)} %`.padStart(7)}`);
+  }
+  const load = (await readFile('/proc/loadavg', 'utf8')).split(' ')[0];
+  console.log(`load average at the end: ${load}${Number(load) > 2 ? ' (under load: figures are slower than on a quiet machine)' : ''}`);
 } finally {
   await browser.close();
   server.kill();

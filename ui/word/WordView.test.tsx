@@ -58,7 +58,8 @@ async function settle(check: () => void): Promise<void> {
 
 async function open(name: string, buffer: ArrayBuffer): Promise<void> {
   act(() => root.render(<WordView file={{ name, ext: 'docx', buffer }} active onHandle={(h) => void (handle = h)} />));
-  await settle(() => expect(host.textContent).not.toContain('正在解析文档…'));
+  // Read and built in full, or failed.
+  await settle(() => expect(host.querySelector('.ql-word-page[data-built="true"], [role="alert"]')).not.toBeNull());
 }
 
 async function savedDocumentXml(): Promise<string> {

@@ -57,8 +57,8 @@ export function WordView({ file, active, onHandle }: ViewerProps) {
     let markBuilt = () => {};
     builtRef.current = new Promise<void>((resolve) => (markBuilt = resolve));
     void loadWordDocument(file.buffer, WORD_READERS.readLegacy)
-      .then(async (result) => {
-        urls = result.model.objectUrls;
+      .then(async (reading) => {
+        urls = reading.model.objectUrls;
         const parts: SurfaceParts = {
           page: pageRef.current!,
           header: headerRef.current!,
@@ -73,21 +73,20 @@ export function WordView({ file, active, onHandle }: ViewerProps) {
           setDirty(true);
           // Labels follow the edits once typing pauses, not on every key.
           clearTimeout(relabel);
-          relabel = setTimeout(() => current && relabelLists(parts.surface, result.model), 200);
+          relabel = setTimeout(() => current && relabelLists(parts.surface, reading.model), 200);
         });
         await buildDocument(
           parts,
-          result.model,
+          reading,
           state,
           () => !current,
-          () => {
-            setLoaded(result);
-            setLoading(false);
-          },
+          () => setLoading(false),
           () => observer?.takeRecords(),
         );
-        // Every block is in: benchmarks and tests wait for this mark.
-        if (current) parts.page.dataset.built = 'true';
+        // Every block is in: saving, finding and printing start now; benchmarks and tests wait for the mark.
+        if (!current) return;
+        setLoaded({ model: reading.model, legacy: reading.legacy });
+        parts.page.dataset.built = 'true';
         markBuilt();
       })
       .catch((error: unknown) => {

@@ -2,12 +2,19 @@ import { isCompoundFile } from '../frame/fileIntake';
 import type { DocBlock } from '../frame/engineReaders';
 import { docModelOf } from './reading/docModel';
 import type { WordDocument } from './reading/model';
-import { readDocx } from './reading/readDocx';
+import { openDocx } from './reading/readDocx';
 
 export interface LoadedWord {
   model: WordDocument;
   /** The file was a Word 97-2003 document: a save writes a new package. */
   legacy: boolean;
+}
+
+/** A document being read: its model fills as `readMore` reads on; `finish` completes it. */
+export interface WordReading extends LoadedWord {
+  /** Reads on until `until` (a performance.now() moment); true once the body is read. */
+  readMore(until: number): boolean;
+  finish(): Promise<WordDocument>;
 }
 
 export interface LegacyReader {
@@ -23,7 +30,7 @@ function pictureUrl(bytes: Uint8Array, type: string): string {
 }
 
 /** Reads by content: compound-file bytes go to the .doc reader, anything else is read as a package. */
-export async function loadWordDocument(buffer: ArrayBuffer, readLegacy: LegacyReader): Promise<LoadedWord> {
+export async function loadWordDocument(buffer: ArrayBuffer, readLegacy: LegacyReader): Promise<WordReading> {
   if (isCompoundFile(buffer)) {
     let blocks: DocBlock[];
     try {
@@ -31,8 +38,10 @@ export async function loadWordDocument(buffer: ArrayBuffer, readLegacy: LegacyRe
     } catch (error) {
       throw new Error(legacyFailure(error instanceof Error ? error.message : String(error)));
     }
-    return { model: docModelOf(blocks), legacy: true };
+    const model = docModelOf(blocks);
+    return { model, legacy: true, readMore: () => true, finish: async () => model };
   }
   const canMakeUrls = typeof URL.createObjectURL === 'function';
-  return { model: await readDocx(buffer, canMakeUrls ? { pictureUrl } : {}), legacy: false };
+  const reading = await openDocx(buffer, canMakeUrls ? { pictureUrl } : {});
+  return { ...reading, legacy: false };
 }

@@ -63,6 +63,7 @@ export async function buildWordPrint(source: PrintSource, progress: (done: numbe
   const tree = doc.createElement('div');
   tree.className = 'ql-word-print';
   tree.dataset.printPage = printPageSize(model);
+  tree.style.tabSize = `${twipsToPx(model.defaultTabTw ?? 720)}px`;
   const style = tree.appendChild(doc.createElement('style'));
   style.textContent = PRINT_RULES;
   const pageRules = new Map<string, string>();

@@ -8,7 +8,7 @@ export const PRINT_RULES =
 .ql-word-sheet{position:relative;overflow:hidden;box-sizing:border-box;box-shadow:none;min-height:0;margin:0;break-after:page;page-break-after:always;contain:strict}
 .ql-word-sheet:last-child{break-after:auto;page-break-after:auto}
 .ql-word-sheet>.ql-word-header,.ql-word-sheet>.ql-word-footer{position:absolute;border:0;margin:0;padding:0;color:inherit}
-.ql-word-sheet>.ql-word-print-body{position:absolute;min-height:0;padding:0;display:flex;flex-direction:column;align-items:stretch}
+.ql-word-sheet>.ql-word-print-body{position:absolute;min-height:0;padding:0;tab-size:inherit;display:flex;flex-direction:column;align-items:stretch}
 .ql-word-print-body>*{flex:none}
 .ql-word-print-body>table{align-self:flex-start}
 .ql-word-sheet .ql-word-page-before{border-top:0;padding-top:0}

@@ -83,13 +83,24 @@ export interface TextInline {
 }
 
 export type AtomShow =
-  | { type: 'image'; src?: string; widthPx: number; heightPx: number; label?: string; floating?: boolean }
+  | { type: 'image'; src?: string; widthPx: number; heightPx: number; label?: string; floating?: boolean; place?: FloatPlace }
   | { type: 'box'; label: string; widthPx?: number; heightPx?: number }
   | { type: 'noteRef'; note: 'footnote' | 'endnote'; id: string }
   | { type: 'comment'; id: string }
   | { type: 'pageBreak' }
   | { type: 'columnBreak' }
   | { type: 'text'; text: string };
+
+/** Where an anchored picture sits and how text flows round it, as far as a flowing page can show it. */
+export interface FloatPlace {
+  /** square, tight, through: text beside it; topAndBottom: text above and below; none: over or behind the text. */
+  wrap: 'square' | 'topAndBottom' | 'none';
+  /** The side it keeps to across the column. */
+  side: 'left' | 'right' | 'center';
+  /** From the column's left edge and the paragraph's top, for a picture over or behind the text. */
+  leftPx: number;
+  topPx: number;
+}
 
 /** Something in a run that is not text: kept as its whole run when the paragraph is rewritten. */
 export interface AtomInline {

@@ -211,7 +211,10 @@ export function mergeProps<T extends object>(...layers: (T | undefined)[]): T {
   const merged = {} as Record<string, unknown>;
   for (const layer of layers) {
     if (!layer) continue;
-    for (const [key, value] of Object.entries(layer)) if (value !== undefined) merged[key] = value;
+    for (const key in layer) {
+      const value = (layer as Record<string, unknown>)[key];
+      if (value !== undefined) merged[key] = value;
+    }
   }
   return merged as T;
 }

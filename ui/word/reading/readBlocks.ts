@@ -1,8 +1,8 @@
 import { ListCounter } from '../layout/listLabels';
-import type { ParaProps, AtomInline, AtomShow, Block, Inline, Paragraph, RunProps, Table, TableCell, TableRow, TextInline, WrapInline } from './model';
+import type { FloatPlace, ParaProps, AtomInline, AtomShow, Block, Inline, Paragraph, RunProps, Table, TableCell, TableRow, TextInline, WrapInline } from './model';
 import type { Numbering } from './numbering';
 import { borderOf, mergeProps, mergeTabs, paraPropsOf, runPropsOf } from './properties';
-import type { StyleSheet } from './styles';
+import type { StyleSheet, TablePartStyle } from './styles';
 import { tableBordersOf } from './styles';
 import { attr, child, descendant, type XmlNode } from './xmlTree';
 
@@ -57,7 +57,8 @@ function drawingShow(ctx: PartContext, node: XmlNode): AtomShow {
     const relId = blip?.attrs.embed ?? blip?.attrs.link;
     if (relId) {
       const picture = ctx.picture(relId);
-      return { type: 'image', src: picture.src, label: picture.label, widthPx, heightPx, floating: !!child(node, 'anchor') };
+      const anchor = child(node, 'anchor');
+      return { type: 'image', src: picture.src, label: picture.label, widthPx, heightPx, floating: !!anchor, ...(anchor ? { place: floatPlace(anchor, widthPx) } : {}) };
     }
     if (descendant(node, 'chart')) return { type: 'box', label: '图表', widthPx, heightPx };
     return { type: 'box', label: textBoxText(node) || '图形', widthPx, heightPx };
@@ -73,6 +74,24 @@ function drawingShow(ctx: PartContext, node: XmlNode): AtomShow {
     return { type: 'image', src: picture.src, label: picture.label, widthPx, heightPx };
   }
   return { type: 'box', label: textBoxText(node) || (node.name === 'object' ? '嵌入对象' : '图形'), widthPx, heightPx };
+}
+
+/** An anchor's wrapping and position, reduced to what a flowing page can do with it. */
+function floatPlace(anchor: XmlNode, widthPx: number): FloatPlace {
+  const names = new Set(anchor.children.map((c) => c.name));
+  const wrap: FloatPlace['wrap'] = names.has('wrapTopAndBottom') ? 'topAndBottom' : names.has('wrapSquare') || names.has('wrapTight') || names.has('wrapThrough') ? 'square' : 'none';
+  const positionH = child(anchor, 'positionH');
+  const positionV = child(anchor, 'positionV');
+  const align = child(positionH, 'align')?.text.trim();
+  const px = (node: XmlNode | undefined) => {
+    const emu = Number(child(node, 'posOffset')?.text.trim());
+    return Number.isFinite(emu) ? Math.round(emu / EMU_PER_PX) : 0;
+  };
+  const leftPx = px(positionH);
+  // Without a stated side, a picture placed past the middle of a usual column keeps to the right.
+  const side: FloatPlace['side'] =
+    align === 'right' || align === 'outside' ? 'right' : align === 'center' ? 'center' : align ? 'left' : leftPx + widthPx / 2 > 320 ? 'right' : 'left';
+  return { wrap, side, leftPx, topPx: child(positionV, 'align') ? 0 : px(positionV) };
 }
 
 /** The text of a text box inside a shape, paragraphs on lines of their own; shown, not edited. */
@@ -307,9 +326,86 @@ function rowsOf(tbl: XmlNode): XmlNode[] {
   return rows;
 }
 
+interface TableLook {
+  firstRow: boolean;
+  lastRow: boolean;
+  firstColumn: boolean;
+  lastColumn: boolean;
+  rowBands: boolean;
+  columnBands: boolean;
+}
+
+/** Which of its style's parts a table shows; Word's default look is a first row, a first column and banded rows. */
+function tableLookOf(node: XmlNode | undefined): TableLook {
+  const bits = node?.attrs.val !== undefined ? parseInt(node.attrs.val, 16) : 0x04a0;
+  const flag = (name: string, bit: number) => {
+    const value = node?.attrs[name];
+    return value !== undefined ? value === '1' || value === 'true' || value === 'on' : (bits & bit) !== 0;
+  };
+  return {
+    firstRow: flag('firstRow', 0x20),
+    lastRow: flag('lastRow', 0x40),
+    firstColumn: flag('firstColumn', 0x80),
+    lastColumn: flag('lastColumn', 0x100),
+    rowBands: !flag('noHBand', 0x200),
+    columnBands: !flag('noVBand', 0x400),
+  };
+}
+
+/** The style parts a cell takes, weakest first (bands, then columns, then rows, then corners). */
+function tablePartsAt(look: TableLook, r: number, rows: number, c: number, cells: number): string[] {
+  const parts = ['wholeTable'];
+  const first = look.firstRow && r === 0;
+  const last = look.lastRow && r === rows - 1 && rows > 1;
+  const firstCol = look.firstColumn && c === 0;
+  const lastCol = look.lastColumn && c === cells - 1 && cells > 1;
+  if (look.columnBands && !firstCol && !lastCol) parts.push((c - (look.firstColumn ? 1 : 0)) % 2 === 0 ? 'band1Vert' : 'band2Vert');
+  if (look.rowBands && !first && !last) parts.push((r - (look.firstRow ? 1 : 0)) % 2 === 0 ? 'band1Horz' : 'band2Horz');
+  if (firstCol) parts.push('firstCol');
+  if (lastCol) parts.push('lastCol');
+  if (first) parts.push('firstRow');
+  if (last) parts.push('lastRow');
+  if (first && firstCol) parts.push('nwCell');
+  if (first && lastCol) parts.push('neCell');
+  if (last && firstCol) parts.push('swCell');
+  if (last && lastCol) parts.push('seCell');
+  return parts;
+}
+
+function underRun(inlines: Inline[], run: RunProps): void {
+  for (const inline of inlines) {
+    if (inline.kind === 'wrap') underRun(inline.children, run);
+    else inline.props = mergeProps(run, inline.props);
+  }
+}
+
+/** A cell takes its table style's formatting of the parts it is in, beneath its own. */
+function applyTableParts(cell: TableCell, styleParts: Map<string, TablePartStyle>, names: string[]): void {
+  const run: RunProps = {};
+  let shading: string | undefined;
+  let borders: TableCell['borders'] = {};
+  for (const name of names) {
+    const part = styleParts.get(name);
+    if (!part) continue;
+    Object.assign(run, mergeProps(run, part.run));
+    shading = part.shading ?? shading;
+    if (part.borders) borders = mergeProps(borders, { top: part.borders.top, bottom: part.borders.bottom, left: part.borders.left, right: part.borders.right });
+  }
+  cell.shading ??= shading;
+  cell.borders = mergeProps(borders, cell.borders);
+  if (Object.keys(run).length === 0) return;
+  for (const block of cell.blocks) {
+    if (block.kind !== 'p') continue;
+    underRun(block.inlines, run);
+    block.markProps = mergeProps(run, block.markProps);
+  }
+}
+
 function readTable(ctx: PartContext, tbl: XmlNode, depth: number): Table {
   const tblPr = child(tbl, 'tblPr');
-  const styleBorders = ctx.styles.resolve(attr(child(tblPr, 'tblStyle'), 'val') ?? ctx.styles.defaultStyleOf('table')).tableBorders;
+  const tableStyle = ctx.styles.resolve(attr(child(tblPr, 'tblStyle'), 'val') ?? ctx.styles.defaultStyleOf('table'));
+  const styleBorders = tableStyle.tableBorders;
+  const look = tableLookOf(child(tblPr, 'tblLook'));
   const ownBorders = tableBordersOf(child(tblPr, 'tblBorders'));
   const tblW = child(tblPr, 'tblW');
   const table: Table = {
@@ -329,7 +425,8 @@ function readTable(ctx: PartContext, tbl: XmlNode, depth: number): Table {
   ctx.tables?.push(table);
   // Grid column where each vertical merge started, to count the rows it covers.
   const openMerges = new Map<number, TableCell>();
-  for (const tr of rowsOf(tbl)) {
+  const trs = rowsOf(tbl);
+  for (const [r, tr] of trs.entries()) {
     const trPr = child(tr, 'trPr');
     const tblHeader = child(trPr, 'tblHeader');
     const row: TableRow = {
@@ -338,7 +435,8 @@ function readTable(ctx: PartContext, tbl: XmlNode, depth: number): Table {
       ...(tblHeader && !['0', 'false', 'off'].includes(tblHeader.attrs.val ?? '') ? { header: true } : {}),
     };
     let column = Number(attr(child(trPr, 'gridBefore'), 'val')) || 0;
-    for (const tc of cellsOf(tr)) {
+    const tcs = cellsOf(tr);
+    for (const [c, tc] of tcs.entries()) {
       const tcPr = child(tc, 'tcPr');
       const span = Math.max(1, Math.min(Number(attr(child(tcPr, 'gridSpan'), 'val')) || 1, 1000));
       const vMergeNode = child(tcPr, 'vMerge');
@@ -364,6 +462,7 @@ function readTable(ctx: PartContext, tbl: XmlNode, depth: number): Table {
         },
         blocks: readBlockList(ctx, tc.children, depth + 1, id),
       };
+      if (tableStyle.tableParts) applyTableParts(cell, tableStyle.tableParts, tablePartsAt(look, r, trs.length, c, tcs.length));
       if (vMerge === 'continue' && openMerges.has(column)) openMerges.get(column)!.rowSpan++;
       else if (vMerge === 'restart') openMerges.set(column, cell);
       else openMerges.delete(column);

@@ -77,6 +77,59 @@ describe('readDocx', () => {
     expect(atom.kind === 'atom' && atom.xml).toBe(box);
   });
 
+  it('reads sections with the headers each names or carries on, and marks page-number fields', async () => {
+    const W = 'xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"';
+    const field = '<w:r><w:fldChar w:fldCharType="begin"/></w:r><w:r><w:instrText> PAGE </w:instrText></w:r><w:r><w:fldChar w:fldCharType="separate"/></w:r><w:r><w:t>1</w:t></w:r><w:r><w:fldChar w:fldCharType="end"/></w:r>';
+    const rel = (id: string, target: string) => `<Relationship Id="${id}" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/header" Target="${target}"/>`;
+    const sectPr = '<w:sectPr><w:headerReference w:type="default" r:id="rH1"/><w:headerReference w:type="first" r:id="rH2"/><w:titlePg/><w:pgSz w:w="16838" w:h="11906"/><w:pgMar w:top="720" w:bottom="720" w:left="720" w:right="720" w:header="360" w:footer="360"/><w:cols w:num="2" w:space="425"/></w:sectPr>';
+    const model = await readDocx(
+      await buildPackage({
+        body: para(run('横向'), sectPr) + para(run('纵向')),
+        extraRels: rel('rH1', 'header1.xml') + rel('rH2', 'header2.xml'),
+        extraParts: { 'word/header1.xml': `<w:hdr ${W}>${para(run('第 ') + field + run(' 页'))}</w:hdr>`, 'word/header2.xml': `<w:hdr ${W}>${para(run('封面'))}</w:hdr>` },
+      }),
+    );
+    const [landscape, portrait] = model.sections!;
+    expect(landscape).toMatchObject({ endBlock: 1, endParagraphId: 0, titlePage: true, page: { widthTw: 16838, heightTw: 11906, headerTw: 360 }, columns: { count: 2, spaceTw: 425 } });
+    expect(portrait).toMatchObject({ endBlock: 2, titlePage: false, page: { widthTw: 12240 } });
+    // The second section names no header: it carries on the first's.
+    expect(portrait!.headers.default).toBe(landscape!.headers.default);
+    expect(portrait!.headers.first).toBe(landscape!.headers.first);
+    const inlines = (landscape!.headers.default![0] as Paragraph).inlines as TextInline[];
+    expect(inlines.map((i) => [i.text, i.field])).toEqual([['第 ', undefined], ['1', 'page'], [' 页', undefined]]);
+  });
+
+  it('gives table cells their style\'s first-row and banded formatting, beneath their own', async () => {
+    const styles =
+      '<w:style w:type="table" w:styleId="Grid"><w:tblStylePr w:type="firstRow"><w:rPr><w:b/></w:rPr><w:tcPr><w:shd w:val="clear" w:fill="4472C4"/></w:tcPr></w:tblStylePr>' +
+      '<w:tblStylePr w:type="band1Horz"><w:tcPr><w:shd w:val="clear" w:fill="D9E2F3"/></w:tcPr></w:tblStylePr></w:style>';
+    const row = (text: string, tcPr = '') => `<w:tr><w:tc>${tcPr ? `<w:tcPr>${tcPr}</w:tcPr>` : ''}${para(run(text))}</w:tc></w:tr>`;
+    const body = `<w:tbl><w:tblPr><w:tblStyle w:val="Grid"/><w:tblLook w:firstRow="1" w:noHBand="0"/></w:tblPr><w:tblGrid><w:gridCol w:w="2000"/></w:tblGrid>${row('head')}${row('odd')}${row('even')}${row('own', '<w:shd w:val="clear" w:fill="FF0000"/>')}</w:tbl>`;
+    const table = (await readDocx(await buildPackage({ body, styles }))).blocks[0] as Table;
+    const cells = table.rows.map((r) => r.cells[0]!);
+    expect(cells.map((c) => c.shading)).toEqual(['#4472C4', '#D9E2F3', undefined, '#FF0000']);
+    expect(cells.map((c) => ((c.blocks[0] as Paragraph).inlines[0] as TextInline).props.bold)).toEqual([true, undefined, undefined, undefined]);
+  });
+
+  it('places an anchored picture by its wrapping and side', async () => {
+    const anchor = (wrap: string, positionH: string) =>
+      `<w:r><w:drawing><wp:anchor><wp:positionH relativeFrom="column">${positionH}</wp:positionH><wp:positionV relativeFrom="paragraph"><wp:posOffset>95250</wp:posOffset></wp:positionV><wp:extent cx="952500" cy="952500"/>${wrap}<a:graphic><a:graphicData><a:blip r:embed="rIdImg"/></a:graphicData></a:graphic></wp:anchor></w:drawing></w:r>`;
+    const body = para(anchor('<wp:wrapSquare wrapText="bothSides"/>', '<wp:align>right</wp:align>') + anchor('<wp:wrapTopAndBottom/>', '<wp:align>center</wp:align>') + anchor('<wp:wrapNone/>', '<wp:posOffset>190500</wp:posOffset>'));
+    const model = await readDocx(
+      await buildPackage({
+        body,
+        extraRels: '<Relationship Id="rIdImg" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/image" Target="media/a.png"/>',
+        extraParts: { 'word/media/a.png': new Uint8Array([0x89, 0x50, 0x4e, 0x47]) },
+      }),
+    );
+    const places = (model.blocks[0] as Paragraph).inlines.map((i) => i.kind === 'atom' && i.show.type === 'image' && i.show.place);
+    expect(places).toEqual([
+      { wrap: 'square', side: 'right', leftPx: 0, topPx: 10 },
+      { wrap: 'topAndBottom', side: 'center', leftPx: 0, topPx: 10 },
+      { wrap: 'none', side: 'left', leftPx: 20, topPx: 10 },
+    ]);
+  });
+
   it('refuses a package without a document part, and damaged XML, with a message', async () => {
     const JSZip = (await import('jszip')).default;
     const zip = new JSZip();

@@ -4,7 +4,7 @@ import { Numbering } from './numbering';
 import { mainDocumentPath, openPackage, relationshipsOf, type PartReader } from './packageAccess';
 import type { ThemeFonts } from './properties';
 import { readBlockList, type PartContext, type PictureSource } from './readBlocks';
-import { pageOf, readSections, sectPrOf } from './sections';
+import { pageOf, readSections } from './sections';
 import { StyleSheet } from './styles';
 import { attr, child, childrenNamed, descendant, parseXmlTree, type XmlNode } from './xmlTree';
 
@@ -142,8 +142,30 @@ async function readComments(pkg: PartReader, path: string | undefined): Promise<
   return comments;
 }
 
+/**
+ * A package being read: the model with the blocks read so far (its page, header and footer are
+ * already there), `readMore` to read further body blocks until a moment, `finish` for the rest.
+ */
+export interface DocxReading {
+  model: WordDocument;
+  /** Reads body blocks until `until` (a performance.now() moment) or the body's end; true at the end. */
+  readMore(until: number): boolean;
+  /** Reads what follows the body (sections, notes) into the model. */
+  finish(): Promise<WordDocument>;
+}
+
 /** Reads a .docx package into the document model. Throws with a plain message on a damaged package. */
 export async function readDocx(bytes: ArrayBuffer | Uint8Array, options: ReadOptions = {}): Promise<WordDocument> {
+  const reading = await openDocx(bytes, options);
+  reading.readMore(Infinity);
+  return reading.finish();
+}
+
+/** Body elements read between two looks at the clock. */
+const BLOCKS_PER_LOOK = 16;
+
+/** Opens a package for reading its body a part at a time, so a long document's first page shows before its last is read. */
+export async function openDocx(bytes: ArrayBuffer | Uint8Array, options: ReadOptions = {}): Promise<DocxReading> {
   const pkg = await openPackage(bytes);
   const partPath = await mainDocumentPath(pkg);
   const partText = (await pkg.text(partPath)) ?? '';
@@ -163,20 +185,22 @@ export async function readDocx(bytes: ArrayBuffer | Uint8Array, options: ReadOpt
     options,
     objectUrls: [],
   };
+  // Headers and footers count their lists apart from the body's, whose counting runs in reading order.
+  const apart: Shared = { ...shared, counter: new ListCounter() };
   const paragraphs: Paragraph[] = [];
   const tables: Table[] = [];
+  const blocks: Block[] = [];
   const ctx = { ...(await partContext(shared, partPath, partText)), paragraphs, tables };
-  const blocks = readBlockList(ctx, body.children);
 
   // The first section: the first paragraph that ends one, else the body's own properties.
   const bodySection = child(body, 'sectPr');
-  const firstSection = paragraphs.find((p) => p.sectionEnd && p.cellId === undefined);
-  const firstSectPr = firstSection ? sectPrOf(firstSection) : bodySection;
+  const firstSectionEnd = body.children.find((c) => c.name === 'p' && child(child(c, 'pPr'), 'sectPr'));
+  const firstSectPr = firstSectionEnd ? child(child(firstSectionEnd, 'pPr'), 'sectPr') : bodySection;
   const partsRead = new Map<string, Promise<Block[]>>();
   const partBlocks = (relId: string) => {
     const path = rels.get(relId)?.path;
     if (!path) return Promise.resolve(undefined);
-    if (!partsRead.has(path)) partsRead.set(path, readPartBlocks(shared, path));
+    if (!partsRead.has(path)) partsRead.set(path, readPartBlocks(apart, path));
     return partsRead.get(path)!;
   };
   const headerFooter = async (kind: 'headerReference' | 'footerReference') => {
@@ -188,8 +212,7 @@ export async function readDocx(bytes: ArrayBuffer | Uint8Array, options: ReadOpt
   const settingsNode = settings?.children.find((c) => c.name === 'settings');
   const evenAndOdd = child(settingsNode, 'evenAndOddHeaders');
   const defaultTab = Number(attr(child(settingsNode, 'defaultTabStop'), 'val'));
-  // Notes and the header are read after the body, so list counters run in the body's order first.
-  return {
+  const model: WordDocument = {
     partPath,
     partText,
     blocks,
@@ -198,14 +221,36 @@ export async function readDocx(bytes: ArrayBuffer | Uint8Array, options: ReadOpt
     page: pageOf(firstSectPr),
     header: await headerFooter('headerReference'),
     footer: await headerFooter('footerReference'),
-    sections: await readSections(blocks, bodySection, partBlocks),
     ...(evenAndOdd && !['0', 'false', 'off'].includes(evenAndOdd.attrs.val ?? '') ? { evenAndOddHeaders: true } : {}),
     ...(defaultTab > 0 && defaultTab < 31680 ? { defaultTabTw: defaultTab } : {}),
-    footnotes: await readNotes(shared, target('footnotes'), 'footnote'),
-    endnotes: await readNotes(shared, target('endnotes'), 'endnote'),
+    footnotes: [],
+    endnotes: [],
     comments: await readComments(pkg, target('comments')),
     bodyInsertAt: bodySection?.start ?? body.end - `</${body.qname}>`.length,
     objectUrls: shared.objectUrls,
     listLevel: (numId, ilvl) => shared.numbering.level(numId, ilvl),
+  };
+  let next = 0;
+  const nodes = body.children;
+  const readMore = (until: number) => {
+    while (next < nodes.length) {
+      const end = Math.min(next + BLOCKS_PER_LOOK, nodes.length);
+      for (const block of readBlockList(ctx, nodes.slice(next, end))) blocks.push(block);
+      next = end;
+      if (performance.now() >= until) break;
+    }
+    return next >= nodes.length;
+  };
+  return {
+    model,
+    readMore,
+    async finish() {
+      readMore(Infinity);
+      // Notes are read after the body, so list counters run in the body's order first.
+      model.sections = await readSections(blocks, bodySection, partBlocks);
+      model.footnotes = await readNotes(shared, target('footnotes'), 'footnote');
+      model.endnotes = await readNotes(shared, target('endnotes'), 'endnote');
+      return model;
+    },
   };
 }

@@ -59,7 +59,7 @@ export function decodeEntities(text: string): string {
 }
 
 // Elements whose character content the reader needs; other text (white space between tags) is skipped.
-const TEXT_ELEMENTS = new Set(['t', 'delText', 'instrText', 'delInstrText']);
+const TEXT_ELEMENTS = new Set(['t', 'delText', 'instrText', 'delInstrText', 'align', 'posOffset']);
 
 const ATTRIBUTE = /([^\s=/>]+)\s*=\s*(?:"([^"]*)"|'([^']*)')/g;
 

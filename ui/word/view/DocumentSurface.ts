@@ -4,9 +4,9 @@ import type { Block, Inline, Note, WordDocument } from '../reading/model';
 import { renderBlock, renderBlocks, type RenderContext } from './renderBlocks';
 
 // Blocks drawn before the first paint; the rest follow a slice per task, so a long document's
-// first screen shows at once and the page stays responsive while the rest is built.
+// first screen shows at once and the page stays responsive while the rest is read and built.
 const FIRST_SLICE = 150;
-const SLICE = 600;
+const SLICE = 50;
 // Blocks per editing host. The browser's editing work per key grows with the size of the host it
 // types in (about 0.25 s a key in one host of 6,000 paragraphs, 15 ms in hosts of 200), so a long
 // document is edited in hosts of this many blocks; a short one is a single host.
@@ -39,6 +39,9 @@ export interface SurfaceState {
 export function applyPage(parts: SurfaceParts, model: WordDocument): void {
   const page = model.page;
   parts.page.style.width = `${twipsToPx(page.widthTw)}px`;
+  // Tabs stop every default tab stop of the document (Word's half inch unless its settings say otherwise).
+  const tab = `${twipsToPx(model.defaultTabTw ?? 720)}px`;
+  for (const part of [parts.header, parts.surface, parts.footer]) part.style.tabSize = tab;
   const side = `${twipsToPx(page.marginLeftTw)}px`;
   const right = `${twipsToPx(page.marginRightTw)}px`;
   for (const part of [parts.header, parts.surface, parts.notes, parts.footer]) {
@@ -73,11 +76,36 @@ function noteList(ctx: RenderContext, notes: Note[], kind: 'footnote' | 'endnote
   return section;
 }
 
+/** What the surface is built from: a model whose body fills as it is read. */
+export interface SurfaceSource {
+  model: WordDocument;
+  readMore(until: number): boolean;
+  finish(): Promise<WordDocument>;
+}
+
+// Reading and drawing per step after the first screen, before the page gets a turn.
+const STEP_MS = 40;
+
+/** Resolves after the next frame is drawn (or soon, in a tab that draws no frames). */
+function afterPaint(): Promise<void> {
+  return new Promise((resolve) => {
+    const done = () => setTimeout(resolve, 0);
+    const timer = setTimeout(resolve, 100);
+    if (typeof requestAnimationFrame !== 'function') return;
+    requestAnimationFrame(() => {
+      clearTimeout(timer);
+      done();
+    });
+  });
+}
+
 /**
- * Fills the page: header and footer (read-only), the editable body in slices, then the notes.
- * Resolves when every block is in; `cancelled` stops a build whose view has gone.
+ * Fills the page: header and footer (read-only), the editable body as it is read, then the notes.
+ * The first screen is read, drawn and painted first; the rest follows a step per task. Resolves
+ * when every block is in; `cancelled` stops a build whose view has gone.
  */
-export async function buildDocument(parts: SurfaceParts, model: WordDocument, state: SurfaceState, cancelled: () => boolean, onFirstSlice: () => void, ownChangeDone: () => void): Promise<void> {
+export async function buildDocument(parts: SurfaceParts, source: SurfaceSource, state: SurfaceState, cancelled: () => boolean, onFirstSlice: () => void, ownChangeDone: () => void): Promise<void> {
+  const model = source.model;
   const doc = parts.surface.ownerDocument;
   const noteNumbers = new Map<string, number>();
   const body: RenderContext = {
@@ -94,30 +122,47 @@ export async function buildDocument(parts: SurfaceParts, model: WordDocument, st
   parts.footer.replaceChildren(renderBlocks(readOnly, model.footer));
   applyPage(parts, model);
   const blocks: readonly Block[] = model.blocks;
-  const appendSlice = (from: number, to: number) => {
+  let rendered = 0;
+  let read = false;
+  // A block is drawn once the one after it is read (its spacing may depend on it), or the body is read.
+  const drawable = () => (read ? blocks.length : Math.max(blocks.length - 1, 0));
+  const appendUpTo = (to: number) => {
+    if (to <= rendered) return;
     const fragment = doc.createDocumentFragment();
-    for (let at = from; at < to; at += CHUNK) {
-      const chunk = newChunk(doc);
-      for (let i = at; i < Math.min(at + CHUNK, to); i++) chunk.append(renderBlock(body, blocks, i));
-      fragment.append(chunk);
+    let chunk = parts.surface.lastElementChild as HTMLElement | null;
+    for (let i = rendered; i < to; i++) {
+      if (!chunk || chunk.childElementCount >= CHUNK) {
+        chunk = newChunk(doc);
+        fragment.append(chunk);
+      }
+      chunk.append(renderBlock(body, blocks, i));
     }
+    rendered = to;
     parts.surface.append(fragment);
     ownChangeDone();
   };
   parts.surface.replaceChildren();
-  appendSlice(0, Math.min(FIRST_SLICE, blocks.length));
-  if (blocks.length === 0) {
+  while (!read && blocks.length <= FIRST_SLICE) read = source.readMore(performance.now() + STEP_MS);
+  appendUpTo(Math.min(FIRST_SLICE, drawable()));
+  if (read && blocks.length === 0) {
     const chunk = newChunk(doc);
     chunk.append(doc.createElement('p'));
     parts.surface.append(chunk);
   }
   ownChangeDone();
   onFirstSlice();
-  for (let at = FIRST_SLICE; at < blocks.length; at += SLICE) {
-    await new Promise((resolve) => setTimeout(resolve, 0));
+  await afterPaint();
+  while (!read || rendered < blocks.length) {
     if (cancelled()) return;
-    appendSlice(at, Math.min(at + SLICE, blocks.length));
+    const stepEnd = performance.now() + STEP_MS;
+    if (!read) read = source.readMore(stepEnd - STEP_MS / 2);
+    do appendUpTo(Math.min(rendered + SLICE, drawable()));
+    while (rendered < drawable() && performance.now() < stepEnd);
+    await new Promise((resolve) => setTimeout(resolve, 0));
   }
+  if (cancelled()) return;
+  await source.finish();
+  if (cancelled()) return;
   const notes = [noteList(readOnly, model.footnotes, 'footnote', '脚注'), noteList(readOnly, model.endnotes, 'endnote', '尾注')].filter(
     (n): n is HTMLElement => !!n,
   );

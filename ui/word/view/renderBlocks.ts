@@ -1,6 +1,6 @@
 import { borderCss, paragraphCss, runCss, twipsToPx } from '../layout/cssOf';
 import { singleLineOf } from './fontMetrics';
-import type { AtomInline, Block, Border, Comment, Inline, Paragraph, Table, TableCell } from '../reading/model';
+import type { FloatPlace, AtomInline, Block, Border, Comment, Inline, Paragraph, Table, TableCell } from '../reading/model';
 
 /**
  * Builds the DOM of blocks by code, element by element: nothing from the file is ever parsed as
@@ -51,6 +51,7 @@ function renderAtom(ctx: RenderContext, atom: AtomInline): HTMLElement {
         img.style.maxWidth = '100%';
         img.style.objectFit = 'contain';
         span.append(img);
+        if (show.place) placeFloating(span, show.place);
       } else {
         span.className = 'ql-word-box';
         span.textContent = show.label ?? '图片';
@@ -92,6 +93,24 @@ function renderAtom(ctx: RenderContext, atom: AtomInline): HTMLElement {
   const css = runCss(atom.props);
   if (css && show.type !== 'pageBreak' && show.type !== 'columnBreak') span.setAttribute('style', `${span.getAttribute('style') ?? ''};${css}`);
   return span;
+}
+
+/** An anchored picture beside, between or over the text, by its wrapping. */
+function placeFloating(span: HTMLElement, place: FloatPlace): void {
+  span.classList.add('ql-word-float');
+  if (place.wrap === 'square' && place.side !== 'center') {
+    span.style.float = place.side;
+    span.style.margin = place.side === 'left' ? '0 12px 4px 0' : '0 0 4px 12px';
+  } else if (place.wrap === 'none') {
+    span.style.position = 'absolute';
+    span.style.left = `${Math.max(place.leftPx, 0)}px`;
+    span.style.marginTop = `${place.topPx}px`;
+    span.style.zIndex = '1';
+  } else {
+    span.style.display = 'block';
+    span.style.textAlign = place.side;
+    span.style.textIndent = '0';
+  }
 }
 
 function toRoman(n: number): string {

@@ -2,7 +2,7 @@
 // from Word's own defaults (no margins of their own, text as typed, single spacing from the font, tabs every half inch).
 export const WORD_RULES = `
 .ql-word-page{background:#fff;color:#000;margin:0 auto;box-shadow:var(--shadow);min-height:100%;max-width:none;font-family:var(--font-sans);font-size:10.5pt;line-height:normal}
-.ql-word-chunk{outline:none}
+.ql-word-chunk{outline:none;content-visibility:auto;contain-intrinsic-size:auto 3000px}
 .ql-docx-editor{outline:none;white-space:pre-wrap;overflow-wrap:break-word;tab-size:48px;min-height:240px}
 .ql-docx-editor p,.ql-word-header p,.ql-word-footer p,.ql-word-notes p{margin:0;min-height:1em}
 .ql-word-page p[data-label]::before{content:attr(data-label);display:inline-block;min-width:var(--ql-label-width,auto);text-indent:0;font-weight:var(--ql-label-weight,inherit);color:var(--ql-label-color,inherit);white-space:pre}

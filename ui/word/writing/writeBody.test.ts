@@ -52,7 +52,7 @@ async function open(body = P0 + P1 + TABLE + P2): Promise<Opened> {
   document.body.append(surface);
   const state: SurfaceState = { registry: [], renderedParagraphs: new Set(), renderedTables: new Set(), dirty: new Set() };
   const observer = trackEdits(surface, state.dirty, () => {});
-  await buildDocument({ page: make(), header: make(), surface, notes: make(), footer: make() }, model, state, () => false, () => {}, () => observer.takeRecords());
+  await buildDocument({ page: make(), header: make(), surface, notes: make(), footer: make() }, { model, readMore: () => true, finish: async () => model }, state, () => false, () => {}, () => observer.takeRecords());
   return { model, surface, state, observer };
 }
 
