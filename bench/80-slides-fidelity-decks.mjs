@@ -345,6 +345,7 @@ async function generatorDecks(requireUi) {
     pres.layout = 'LAYOUT_16x9';
     return pres;
   };
+  const written = async (pres, cause) => ({ bytes: await pres.write({ outputType: 'nodebuffer' }), cause });
   const out = {};
 
   const text = make();
@@ -368,7 +369,7 @@ async function generatorDecks(requireUi) {
   s3.addText('Line spacing and paragraphs', { x: 0.5, y: 0.3, w: 9, h: 0.8, fontSize: 28 });
   s3.addText('Paragraph with 1.5 line spacing that is long enough to wrap around the box at least once or twice to show spacing.', { x: 0.5, y: 1.3, w: 4.3, h: 3.5, fontSize: 18, lineSpacingMultiple: 1.5, valign: 'top' });
   s3.addText('中文段落：演示文稿在本机读取，不上传任何内容。行距为单倍，段落之间留出空间。', { x: 5.2, y: 1.3, w: 4.3, h: 3.5, fontSize: 18, valign: 'middle', paraSpaceAfter: 12 });
-  out.text = { bytes: await text.write({ outputType: 'nodebuffer' }), cause: 'generator text' };
+  out.text = await written(text, 'generator text');
 
   const shapes = make();
   const t1 = shapes.addSlide();
@@ -392,7 +393,7 @@ async function generatorDecks(requireUi) {
     ],
     { x: 0.5, y: 1.2, w: 9, colW: [3, 3, 3], fontSize: 16, border: { type: 'solid', color: '808080', pt: 1 } },
   );
-  out.shapes = { bytes: await shapes.write({ outputType: 'nodebuffer' }), cause: 'generator shapes' };
+  out.shapes = await written(shapes, 'generator shapes');
 
   const charts = make();
   const labels = ['Q1', 'Q2', 'Q3', 'Q4'];
@@ -412,7 +413,7 @@ async function generatorDecks(requireUi) {
   chart(charts.ChartType.doughnut, { title: 'Doughnut', holeSize: 50 }, [data[0]]);
   chart(charts.ChartType.area, { title: 'Area' });
   chart(charts.ChartType.scatter, { title: 'Scatter', lineSize: 0 }, [{ name: 'X', values: [1, 2, 3, 4, 5] }, { name: 'Y', values: [3, 5, 4, 7, 6] }]);
-  out.charts = { bytes: await charts.write({ outputType: 'nodebuffer' }), cause: 'charts' };
+  out.charts = await written(charts, 'charts');
   return out;
 }
 
@@ -445,34 +446,35 @@ function libreOfficePages() {
   ];
 }
 
-/** Writes every deck into the folder: [{ name, file, cause, slides (first n compared, or all) }]. */
+/**
+ * Writes every deck into the folder as <name>.pptx: [{ name, file, cause, limit (first n slides
+ * compared, or all) }]. Each source is the deck's bytes or a file already written.
+ */
 export async function makeFidelityDecks(folder, loProfile, requireUi) {
   await mkdir(folder, { recursive: true });
+  const loSource = path.join(folder, 'lo-shapes.fodp');
+  await writeFile(loSource, fodp(libreOfficePages()));
+  await run('soffice', ['--headless', `-env:UserInstallation=${loProfile}`, '--convert-to', 'pptx', '--outdir', folder, loSource], { timeout: 600_000 });
+  const fixture = (name) => path.join(process.env.QL_ROOT, 'ui', 'slides', 'fixtures', `${name}.pptx`);
+  const sources = [
+    ['inheritance', 'inheritance + autofit', inheritanceDeck()],
+    ['bullets', 'bullets + numbering', bulletsDeck()],
+    ['breaking', 'line breaking', breakingDeck()],
+    ['shapes', 'shape styles + geometry', shapesDeck()],
+    ['pictures', 'pictures + crop', picturesDeck()],
+    ['smartart', 'SmartArt', smartArtDeck()],
+    ...Object.entries(await generatorDecks(requireUi)).map(([name, deck]) => [`gen-${name}`, deck.cause, deck.bytes]),
+    ['lo-shapes', 'LibreOffice-written', path.join(folder, 'lo-shapes.pptx')],
+    ['lo-deck', 'LibreOffice-written', fixture('deck')],
+    ['lo-weekly', 'LibreOffice-written', fixture('weekly')],
+    ['lo-60', 'LibreOffice-written', await makeSlidesDeck(path.join(folder, 'big'), loProfile), 9],
+  ];
   const decks = [];
-  const put = async (name, bytes, cause, limit) => {
+  for (const [name, cause, source, limit] of sources) {
     const file = path.join(folder, `${name}.pptx`);
-    await writeFile(file, bytes);
+    if (typeof source !== 'string') await writeFile(file, source);
+    else if (source !== file) await copyFile(source, file);
     decks.push({ name, file, cause, limit });
-  };
-  await put('inheritance', inheritanceDeck(), 'inheritance + autofit');
-  await put('bullets', bulletsDeck(), 'bullets + numbering');
-  await put('breaking', breakingDeck(), 'line breaking');
-  await put('shapes', shapesDeck(), 'shape styles + geometry');
-  await put('pictures', picturesDeck(), 'pictures + crop');
-  await put('smartart', smartArtDeck(), 'SmartArt');
-  for (const [name, deck] of Object.entries(await generatorDecks(requireUi))) await put(`gen-${name}`, deck.bytes, deck.cause);
-
-  const source = path.join(folder, 'lo-shapes.fodp');
-  await writeFile(source, fodp(libreOfficePages()));
-  await run('soffice', ['--headless', `-env:UserInstallation=${loProfile}`, '--convert-to', 'pptx', '--outdir', folder, source], { timeout: 600_000 });
-  decks.push({ name: 'lo-shapes', file: path.join(folder, 'lo-shapes.pptx'), cause: 'LibreOffice-written' });
-  const root = process.env.QL_ROOT;
-  for (const fixture of ['deck', 'weekly']) {
-    const file = path.join(folder, `lo-${fixture}.pptx`);
-    await copyFile(path.join(root, 'ui', 'slides', 'fixtures', `${fixture}.pptx`), file);
-    decks.push({ name: `lo-${fixture}`, file, cause: 'LibreOffice-written' });
   }
-  const big = await makeSlidesDeck(path.join(folder, 'big'), loProfile);
-  decks.push({ name: 'lo-60', file: big, cause: 'LibreOffice-written', limit: 9 });
   return decks;
 }

@@ -1,4 +1,5 @@
-import { expect, test } from '@playwright/test';
+import { expect, test, type Page } from '@playwright/test';
+import PptxGenJS from 'pptxgenjs';
 import { execFile } from 'node:child_process';
 import { mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
@@ -38,10 +39,11 @@ async function pdfFacts(pdf: Buffer): Promise<{ pages: number; size: string; tex
   }
 }
 
-test('a deck prints one landscape page per slide at the deck’s size, with none of the frame', async ({ page }) => {
-  test.setTimeout(300_000); // bundling the harness is slow on a busy machine
+type Harness = { QlPrint: typeof import('./print/slidesHarness') };
+
+/** Prints a deck through the harness; the print media's PDF and the print root's stated paper. */
+async function printDeck(page: Page, deck: Buffer, name: string, layout: 'slides' | 'notes', slideCount: number) {
   const harness = await bundle(path.resolve(import.meta.dirname, 'print/slidesHarness.tsx'), 'QlPrint');
-  const deck = await readFile(path.resolve(import.meta.dirname, '../slides/fixtures/weekly.pptx'));
   await page.setContent('<!doctype html><html lang="zh-CN"><meta charset="utf-8"><body><div id="root"></div></body></html>');
   await page.addScriptTag({ content: harness });
   // window.print() only begins printing (as WebKit's does once the dialog closes) and marks the
@@ -52,20 +54,27 @@ test('a deck prints one landscape page per slide at the deck’s size, with none
       (window as unknown as { qlPrinting: boolean }).qlPrinting = true;
     };
   });
-  type Harness = { QlPrint: typeof import('./print/slidesHarness') };
-  const count = await page.evaluate((bytes) => (window as unknown as Harness).QlPrint.start(bytes, '青岚周报.pptx'), [...deck]);
-  expect(count).toBe(3);
-
+  const count = await page.evaluate(([bytes, n, l]) => (window as unknown as Harness).QlPrint.start(bytes as number[], n as string, l as 'slides' | 'notes'), [[...deck], name, layout] as const);
+  expect(count).toBe(slideCount);
   await page.evaluate(() => (window as unknown as Harness).QlPrint.requestPrint());
   await page.waitForFunction(() => (window as unknown as { qlPrinting?: boolean }).qlPrinting === true);
-  expect(await page.title()).toBe('青岚周报.pptx');
+  expect(await page.title()).toBe(name);
+  const paper = await page.locator('#ql-print-root > div').getAttribute('data-print-page');
   const facts = await pdfFacts(await page.pdf({ preferCSSPageSize: true, printBackground: true }));
+  const [w, h] = facts.size.split(' x ').map(Number);
+  return { ...facts, w, h, paper };
+}
+
+test('a deck prints one landscape page per slide at the deck’s size, with none of the frame', async ({ page }) => {
+  test.setTimeout(300_000); // bundling the harness is slow on a busy machine
+  const deck = await readFile(path.resolve(import.meta.dirname, '../slides/fixtures/weekly.pptx'));
+  const facts = await printDeck(page, deck, '青岚周报.pptx', 'slides', 3);
 
   expect(facts.pages).toBe(3);
   // 10080625 × 5670550 EMU = 793.75 × 446.5 pt, landscape.
-  const [w, h] = facts.size.split(' x ').map(Number);
-  expect(Math.abs(w - 793.75)).toBeLessThan(1.5);
-  expect(Math.abs(h - 446.5)).toBeLessThan(1.5);
+  expect(Math.abs(facts.w - 793.75)).toBeLessThan(1.5);
+  expect(Math.abs(facts.h - 446.5)).toBeLessThan(1.5);
+  expect(facts.paper).toBe('280.02mm 157.52mm');
   const pages = facts.text.split('\f');
   expect(pages[0]).toContain('青岚周报');
   expect(pages[1]).toContain('本周数据');
@@ -120,4 +129,29 @@ test('a sheet prints its used range in pages at the file’s paper, the frozen h
   expect(pages[3]).toContain('合计');
   expect(pages[3]).toContain('4950');
   for (const frameText of ['打开', '最近打开', '侧栏标签', '清单.xlsx', '屏幕上的表格视图', '正在准备打印']) expect(facts.text).not.toContain(frameText);
+});
+
+test('notes pages print each slide above its own speaker notes, one portrait page per slide', async ({ page }) => {
+  test.setTimeout(300_000);
+  const pres = new PptxGenJS();
+  pres.layout = 'LAYOUT_16x9';
+  ['开场', '数据', '结尾'].forEach((title, i) => {
+    const slide = pres.addSlide();
+    slide.addText(title, { x: 0.5, y: 0.5, w: 9, h: 1, fontSize: 32 });
+    if (i < 2) slide.addNotes(i === 0 ? '先问候听众' : '强调增长\n再看图表');
+  });
+  const deck = (await pres.write({ outputType: 'nodebuffer' })) as Buffer;
+  const facts = await printDeck(page, deck, '备注.pptx', 'notes', 3);
+
+  expect(facts.pages).toBe(3);
+  expect(facts.paper).toBe('210mm 297mm');
+  expect(Math.abs(facts.w - 595.3)).toBeLessThan(1.5);
+  expect(Math.abs(facts.h - 841.9)).toBeLessThan(1.5);
+  const pages = facts.text.split('\f');
+  expect(pages[0]).toContain('开场');
+  expect(pages[0]).toContain('先问候听众');
+  expect(pages[1]).toContain('数据');
+  expect(pages[1]).toMatch(/强调增长[\s\S]*再看图表/);
+  expect(pages[2]).toContain('结尾');
+  expect(pages[0] + pages[2]).not.toContain('强调增长');
 });

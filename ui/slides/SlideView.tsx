@@ -9,7 +9,7 @@ import { saveAndTell } from '../frame/saving';
 import { useViewerHandle } from '../frame/useViewerHandle';
 import type { ViewerProps } from '../frame/viewerProps';
 import type { Slide } from './model';
-import { buildSlidePrint } from './print/slidePrint';
+import { buildSlidePrint, hasNotes, type SlidePrintLayout } from './print/slidePrint';
 import { EMU_PER_POINT } from './layout/sceneGeometry';
 import type { TextMark } from './layout/markRects';
 import { readPresentation } from './reading/readPresentation';
@@ -107,6 +107,7 @@ export function SlideView({ file, active = true, onHandle }: ViewerProps) {
   const [notesHeight, setNotesHeight] = useState(120);
   const [mark, setMark] = useState<(TextMark & { slide: number }) | null>(null);
   const [slideWidth, setSlideWidth] = useState(960);
+  const [printLayout, setPrintLayout] = useState<SlidePrintLayout>('slides');
   // Not drawn: changing them redraws nothing.
   const archive = useRef<JSZip | null>(null);
   const slidePaths = useRef<string[]>([]);
@@ -225,9 +226,11 @@ export function SlideView({ file, active = true, onHandle }: ViewerProps) {
 
   const failed = error !== null;
   const canSave = !failed && !legacy && (archive.current !== null || loading);
+  const canPrintNotes = useMemo(() => hasNotes(slides), [slides]);
   const print = useCallback(
-    (progress: (done: number, total: number) => void, signal: AbortSignal) => buildSlidePrint(slides, progress, signal),
-    [slides],
+    (progress: (done: number, total: number) => void, signal: AbortSignal) =>
+      buildSlidePrint(slides, progress, signal, document, canPrintNotes ? printLayout : 'slides'),
+    [slides, canPrintNotes, printLayout],
   );
   const readable = !failed && !loading && slides.length > 0;
   useViewerHandle(onHandle, { dirty, save: canSave ? save : undefined, find: failed || loading ? undefined : find, print: readable ? print : undefined });
@@ -322,6 +325,9 @@ export function SlideView({ file, active = true, onHandle }: ViewerProps) {
           onNext={() => go(nextIndex(index, slides.length))}
           onPresent={() => slides.length > 0 && setShowFrom(0)}
           onToggleNotes={() => setNotesOpen((open) => !open)}
+          printLayout={printLayout}
+          canPrintNotes={canPrintNotes}
+          onPrintLayout={setPrintLayout}
         />
         {failed ? (
           <FailureNotice error={error} />

@@ -5,12 +5,12 @@ import { flushSync } from 'react-dom';
 import { createRoot } from 'react-dom/client';
 import { PrintController } from '../../frame/print/PrintController';
 import { requestPrint } from '../../frame/print/requestPrint';
-import { buildSlidePrint } from '../../slides/print/slidePrint';
+import { buildSlidePrint, type SlidePrintLayout } from '../../slides/print/slidePrint';
 import { readPresentation } from '../../slides/reading/readPresentation';
 
-export async function start(bytes: number[], name: string): Promise<number> {
+export async function start(bytes: number[], name: string, layout: SlidePrintLayout = 'slides'): Promise<number> {
   const { slides } = await readPresentation(await JSZip.loadAsync(new Uint8Array(bytes)));
-  const handle = { dirty: false, print: (progress: (d: number, t: number) => void, signal: AbortSignal) => buildSlidePrint(slides, progress, signal) };
+  const handle = { dirty: false, print: (progress: (d: number, t: number) => void, signal: AbortSignal) => buildSlidePrint(slides, progress, signal, document, layout) };
   const app = document.getElementById('root')!;
   app.innerHTML = `<header>打开 保存</header><aside>最近打开 侧栏标签</aside><div role="tab">${name}</div><main>屏幕上的幻灯片视图</main>`;
   const controls = document.createElement('div');

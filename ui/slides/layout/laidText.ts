@@ -2,9 +2,15 @@
 // drawn again (thumbnail, show, after an edit elsewhere) does not lay its text out again.
 import type { SlideShape } from '../model';
 import { layoutTextBody, type LaidText } from './textBlock';
-import { rectOf } from './sceneGeometry';
+import { presetTextRect } from './presetTextRect';
+import { rectOf, type Rect } from './sceneGeometry';
 
 const remembered = new WeakMap<object, { key: string; laid: LaidText }>();
+
+/** Where a shape's text goes, in points: its preset's text rectangle within its box. */
+export function textRectOf(shape: SlideShape): Rect {
+  return presetTextRect(shape.geometry, rectOf(shape), shape.rounded);
+}
 
 /** The shape's text laid out with the slide's current texts; null without a text body. */
 export function laidTextOf(shape: SlideShape, runs: readonly string[]): LaidText | null {
@@ -14,7 +20,7 @@ export function laidTextOf(shape: SlideShape, runs: readonly string[]): LaidText
   for (const p of body.paragraphs) for (const r of p.runs) if (r.run >= 0) key += `\u0000${runs[r.run] ?? ''}`;
   const known = remembered.get(body);
   if (known && known.key === key) return known.laid;
-  const laid = layoutTextBody(body, rectOf(shape), runs);
+  const laid = layoutTextBody(body, textRectOf(shape), runs);
   remembered.set(body, { key, laid });
   return laid;
 }

@@ -2,14 +2,16 @@
 // so that the drawing component only turns their results into SVG elements.
 import { isTrimmedSpace } from '../../frame/trimText';
 import type { CellStyle, ShapeBox, Slide, SlideShape, TextAlign, TextAnchor } from '../model';
-import { fitText, LINE_HEIGHT } from './textLayout';
+import { LINE_HEIGHT, wrapText } from './textLayout';
 
 export const EMU_PER_POINT = 12700;
 export const SLIDE_FONT_FAMILY = 'PingFang SC, Microsoft YaHei, sans-serif';
 const BASELINE_DROP = 0.85;
 const TOP_ANCHOR_OFFSET = 3.6;
 const ROUNDED_CORNER = 0.06;
-const SMALLEST_CELL_TEXT = 5;
+/** Room a cell keeps around its text: across (both sides together) and down. */
+const CELL_PAD_X = 8;
+const CELL_PAD_Y = 3;
 
 /** A box in points. */
 export interface Rect {
@@ -110,19 +112,23 @@ export interface TableLayout {
   rowLines: number[];
 }
 
-function cellText(rect: Rect, text: string, style: CellStyle | undefined, shape: SlideShape): CellText {
-  const startSize = style?.sz != null ? style.sz / 100 : shape.fontSize / 100;
-  const fitted = fitText(text, Math.max(6, rect.w - 8), rect.h - 3, startSize, shape.bold, false);
-  const size = Math.max(SMALLEST_CELL_TEXT, fitted.size);
+/** A cell's text broken into lines at its own size, in the cell's width. */
+function cellLines(text: string, width: number, style: CellStyle | undefined, shape: SlideShape): { lines: string[]; size: number } {
+  const size = style?.sz != null ? style.sz / 100 : shape.fontSize / 100;
+  return { lines: wrapText(text, Math.max(6, width - CELL_PAD_X), size, shape.bold), size };
+}
+
+function cellText(rect: Rect, broken: { lines: string[]; size: number }, style: CellStyle | undefined, shape: SlideShape): CellText {
+  const { lines, size } = broken;
   const lineHeight = LINE_HEIGHT * size;
   const align = style?.align ?? shape.align;
   return {
     x: alignedX(rect, align, 0.03),
-    baseline: rect.y + rect.h / 2 - (fitted.lines.length * lineHeight) / 2 + BASELINE_DROP * size,
+    baseline: rect.y + rect.h / 2 - (lines.length * lineHeight) / 2 + BASELINE_DROP * size,
     anchor: svgAnchorOf(align),
     size,
     lineHeight,
-    lines: fitted.lines,
+    lines,
     color: style?.color ?? shape.color,
   };
 }
@@ -138,14 +144,33 @@ function startsOf(sizes: readonly number[], origin: number): number[] {
   return starts;
 }
 
-/** Lays out a table shape's cells in its box; done on every draw, so nothing here is kept. */
+const laidTables = new WeakMap<SlideShape, TableLayout>();
+
+/**
+ * Lays out a table shape's cells in its box. A row is as high as it is stated or as its tallest
+ * text needs, whichever is more, so text keeps its size and the table grows downwards, as the
+ * authoring program shows it. Remembered per shape record, which an edit replaces.
+ */
 export function layoutTable(shape: SlideShape): TableLayout {
+  const known = laidTables.get(shape);
+  if (known) return known;
   const frame = rectOf(shape);
   const table = shape.table;
   const rows = table?.rows ?? [];
   const columns = rows[0]?.length ?? 0;
   const widths = columnWidths(table?.colW ?? [], columns, frame.w);
-  const heights = rowHeights(table?.rowHs ?? [], rows.length, frame.h);
+  const stated = rowHeights(table?.rowHs ?? [], rows.length, frame.h);
+
+  const broken = rows.map((row, i) =>
+    widths.map((w, j) => {
+      const text = row[j] ?? '';
+      const style = table?.cells[i]?.[j];
+      return hasVisibleText(text) || style?.img ? cellLines(text, w, style, shape) : null;
+    }),
+  );
+  const heights = stated.map((h, i) =>
+    broken[i].reduce((tallest, cell) => (cell ? Math.max(tallest, cell.lines.length * cell.size * LINE_HEIGHT + CELL_PAD_Y) : tallest), h),
+  );
 
   const lefts = startsOf(widths, frame.x);
   const tops = startsOf(heights, frame.y);
@@ -155,15 +180,17 @@ export function layoutTable(shape: SlideShape): TableLayout {
     for (let i = 0; i < rows.length; i++) {
       const rect = { x: lefts[j], y: tops[i], w: widths[j], h: heights[i] };
       const style = table?.cells[i]?.[j];
-      const text = rows[i][j] ?? '';
-      const img = style?.img ? style.img : null;
+      const lines = broken[i][j];
       cells.push({
         rect,
         fill: style?.fill ?? null,
-        img,
-        text: hasVisibleText(text) || img ? cellText(rect, text, style, shape) : null,
+        img: style?.img ? style.img : null,
+        text: lines ? cellText(rect, lines, style, shape) : null,
       });
     }
   }
-  return { frame, cells, columnLines: lefts.slice(1), rowLines: tops.slice(1) };
+  const grown = { ...frame, h: Math.max(frame.h, heights.reduce((a, b) => a + b, 0)) };
+  const layout = { frame: grown, cells, columnLines: lefts.slice(1), rowLines: tops.slice(1) };
+  laidTables.set(shape, layout);
+  return layout;
 }

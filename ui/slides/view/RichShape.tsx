@@ -1,6 +1,6 @@
 import type { ReactElement } from 'react';
 import type { Gradient, LineEnd, SlideShape, Stroke } from '../model';
-import { laidTextOf } from '../layout/laidText';
+import { laidTextOf, textRectOf } from '../layout/laidText';
 import { presetOutline } from '../layout/presetGeometry';
 import { EMU_PER_POINT, rectOf, type Rect } from '../layout/sceneGeometry';
 import { familyOf, type LaidText } from '../layout/textBlock';
@@ -150,7 +150,7 @@ export function RichShape({ shape, runs, id, hideText }: { shape: SlideShape; ru
   const laid = laidTextOf(shape, runs);
   const transform = shapeTransform(shape, r);
   // Text turns with the shape but is never mirrored.
-  const textTransformed = textTransform(shape, r);
+  const textTransformed = textTransform(shape, textRectOf(shape));
   return (
     <g transform={transform}>
       {defs.length > 0 && <defs>{defs}</defs>}

@@ -101,15 +101,29 @@ describe('table layout', () => {
     expect([layout.columnLines, layout.rowLines]).toEqual([[100], [50]]);
   });
 
-  it('sets cell text from the cell size, else the table size, floored at 5 pt, centred vertically', () => {
+  it('sets cell text from the cell size, else the table size, centred vertically', () => {
     const cellOf = (sz: number | null, box: number[], text = '甲') =>
       layoutTable(shape({ fontSize: 1400, table: table([[text]], {}, [[{ sz }]]) }, box)).cells[0].text!;
     const own = cellOf(1000, [0, 0, 100, 40]);
     expect(own.size).toBe(10);
     expect(own.baseline).toBeCloseTo(20 - 12.5 / 2 + 8.5, 10);
     expect(cellOf(null, [0, 0, 100, 40]).size).toBe(14);
-    // A row 4 pt high leaves 1 pt for the text: fitting stops near 60 % of 8 pt (4.85), drawn at 5.
-    expect(cellOf(800, [0, 0, 100, 4]).size).toBe(5);
+  });
+
+  it('grows a row to fit its text at its own size, pushing the rows below and the frame down', () => {
+    // Two rows stated 20 pt each; the first cell's text takes two lines of 8 pt (23 pt with its padding).
+    const layout = layoutTable(
+      shape({ fontSize: 800, table: table([['甲'.repeat(20), '乙'], ['丙', '丁']], { rowHs: [1, 1] }) }, [0, 0, 200, 40]),
+    );
+    const [first, second, right] = layout.cells;
+    expect(first.text!.size).toBe(8);
+    expect(first.text!.lines.length).toBe(2);
+    expect(first.rect.h).toBeCloseTo(2 * 8 * 1.25 + 3, 10);
+    // The whole row grows, the row below keeps its stated height and moves down.
+    expect(right.rect.h).toBe(first.rect.h);
+    expect([second.rect.y, second.rect.h]).toEqual([first.rect.h, 20]);
+    expect(layout.frame.h).toBeCloseTo(first.rect.h + 20, 10);
+    expect(layout.rowLines).toEqual([first.rect.h]);
   });
 
   it.each([

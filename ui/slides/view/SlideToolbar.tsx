@@ -1,6 +1,7 @@
 import { ChevronLeft, ChevronRight, MessageSquare, NotebookText, Play, Save, TriangleAlert } from 'lucide-react';
 import type { MouseEvent } from 'react';
 import { VIEW_TOOLBAR_STYLE } from '../../frame/viewStyles';
+import type { SlidePrintLayout } from '../print/slidePrint';
 
 export const LEGACY_NOTICE = '.ppt 旧版格式：纯文本预览（保文字、不保排版）；如需编辑请用 WPS/PowerPoint 另存为 .pptx 后打开';
 export const PACKAGE_NOTICE = '双击文字可在幻灯片上修改；F5 从头放映，Shift+F5 从当前页放映';
@@ -21,10 +22,15 @@ export interface SlideToolbarProps {
   onNext: () => void;
   onPresent: () => void;
   onToggleNotes: () => void;
+  /** What printing gives; offered only when the deck has notes. */
+  printLayout: SlidePrintLayout;
+  canPrintNotes: boolean;
+  onPrintLayout: (layout: SlidePrintLayout) => void;
 }
 
 export function SlideToolbar(props: SlideToolbarProps) {
   const { saving, legacy, failed, notesOpen, page, count, onSave, onComment, onPrevious, onNext, onPresent, onToggleNotes } = props;
+  const { printLayout, canPrintNotes, onPrintLayout } = props;
   return (
     <div style={VIEW_TOOLBAR_STYLE}>
       <button
@@ -45,6 +51,18 @@ export function SlideToolbar(props: SlideToolbarProps) {
       <button type="button" className="icon-btn" title="备注" aria-label="备注" aria-pressed={notesOpen} disabled={failed} onClick={onToggleNotes}>
         <NotebookText size={18} />
       </button>
+      {canPrintNotes && !failed && (
+        <select
+          aria-label="打印版式"
+          title="打印版式"
+          value={printLayout}
+          onChange={(e) => onPrintLayout(e.target.value === 'notes' ? 'notes' : 'slides')}
+          style={{ fontSize: 12 }}
+        >
+          <option value="slides">打印：幻灯片</option>
+          <option value="notes">打印：备注页</option>
+        </select>
+      )}
       {!failed && (
         <div style={{ display: 'flex', gap: 4, alignItems: 'center', fontSize: 12, color: legacy ? 'var(--warning)' : 'var(--muted-fg)' }}>
           {legacy && <TriangleAlert size={14} />}

@@ -1,6 +1,7 @@
 import { useEffect, useLayoutEffect, useRef, type CSSProperties } from 'react';
 import type { RunStyle, Slide, SlideShape } from '../model';
 import { EMU_PER_POINT } from '../layout/sceneGeometry';
+import { textRectOf } from '../layout/laidText';
 import { familyOf } from '../layout/textBlock';
 
 /** What the editor holds: paragraph by paragraph, each run's slide text index and its text. */
@@ -101,12 +102,14 @@ export function TextEditor({ slide, shape, pxPerPt, onInput, onDone }: TextEdito
 
   const body = shape.body;
   const insets = body?.insets ?? { l: 91440, t: 45720, r: 91440, b: 45720 };
+  // The editor covers the shape's text rectangle, where its text is laid out.
+  const box = textRectOf(shape);
   const style: CSSProperties = {
     position: 'absolute',
-    left: `${(shape.x / slide.W) * 100}%`,
-    top: `${(shape.y / slide.H) * 100}%`,
-    width: `${(shape.cx / slide.W) * 100}%`,
-    minHeight: `${(shape.cy / slide.H) * 100}%`,
+    left: `${((box.x * EMU_PER_POINT) / slide.W) * 100}%`,
+    top: `${((box.y * EMU_PER_POINT) / slide.H) * 100}%`,
+    width: `${((box.w * EMU_PER_POINT) / slide.W) * 100}%`,
+    minHeight: `${((box.h * EMU_PER_POINT) / slide.H) * 100}%`,
     boxSizing: 'border-box',
     padding: `${(insets.t / EMU_PER_POINT) * pxPerPt}px ${(insets.r / EMU_PER_POINT) * pxPerPt}px ${(insets.b / EMU_PER_POINT) * pxPerPt}px ${(insets.l / EMU_PER_POINT) * pxPerPt}px`,
     outline: '2px solid #2E5BF0',
