@@ -17,14 +17,28 @@ from host_harness import TITLE, Failure, check, run, wait_for
 
 
 def confirm_dialog(host, display, dialog):
-    """Return in the location entry; pressed again when the first one only took the completion."""
+    """Return in the location entry, pressed again while the dialog stays (the first Return may only
+    take the completion). The dialog may close at any moment, so a key that finds it gone is fine.
+    True once it has closed."""
     for _ in range(5):
-        time.sleep(0.5)
         if dialog not in host.windows():
-            return
-        display.run("xdotool", "windowfocus", "--sync", dialog)
-        display.run("xdotool", "key", "Return")
-    wait_for(lambda: dialog not in host.windows(), "the open dialog to close")
+            return True
+        display.run("xdotool", "windowfocus", "--sync", dialog, check_rc=False)
+        display.run("xdotool", "key", "Return", check_rc=False)
+        try:
+            wait_for(lambda: dialog not in host.windows(), "the open dialog to close", timeout=15)
+            return True
+        except Failure:
+            continue
+    return False
+
+
+def new_dialog(host, before):
+    """The open dialog that appeared since `before` (not a tooltip or other passing window)."""
+    def found():
+        return [w for w in host.windows() if w not in before
+                and host.display.run("xdotool", "getwindowname", w, check_rc=False).strip() == "打开"]
+    return wait_for(found, "the open dialog")[0]
 
 
 def first_run(host, display, home, fixtures):
@@ -76,7 +90,7 @@ def first_run(host, display, home, fixtures):
     # Cancelling the dialog changes nothing.
     before = set(host.windows())
     host.click_element("[data-testid=welcome] button")
-    dialog = wait_for(lambda: [w for w in host.windows() if w not in before], "the open dialog")[0]
+    dialog = new_dialog(host, before)
     display.run("xdotool", "windowfocus", "--sync", dialog)
     display.run("xdotool", "key", "Escape")
     wait_for(lambda: dialog not in host.windows(), "the dialog to close")
@@ -89,19 +103,15 @@ def first_run(host, display, home, fixtures):
     def choose_in_dialog():
         before = set(host.windows())
         host.click_element("aside button")
-        dialog = wait_for(lambda: [w for w in host.windows() if w not in before], "the open dialog")[0]
+        dialog = new_dialog(host, before)
         display.run("xdotool", "windowfocus", "--sync", dialog)
         display.run("xdotool", "key", "--clearmodifiers", "ctrl+l")
         display.run("xdotool", "type", "--delay", "20", os.path.join(chosen, "notes.txt"))
-        try:
-            confirm_dialog(host, display, dialog)
-        except Failure:
-            for _ in range(3):
-                if dialog not in host.windows():
-                    break
-                display.run("xdotool", "windowfocus", "--sync", dialog)
-                display.run("xdotool", "key", "Escape")
-                time.sleep(0.5)
+        if not confirm_dialog(host, display, dialog):
+            while dialog in host.windows():
+                display.run("xdotool", "windowfocus", "--sync", dialog, check_rc=False)
+                display.run("xdotool", "key", "Escape", check_rc=False)
+                wait_for(lambda: dialog not in host.windows(), "the dialog to close on Escape")
             return False
         # The dialog has answered: the file is on its way.
         host.wait_js("return [...document.querySelectorAll('[role=tab]')].some(t => t.textContent.includes('notes.txt'))",

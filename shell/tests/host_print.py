@@ -112,6 +112,8 @@ def deck_on_its_own_paper(host, session, deck):
     prints on that paper, so each slide fills a landscape page of its own aspect."""
     slides = len([n for n in zipfile.ZipFile(deck).namelist() if re.fullmatch(r"ppt/slides/slide\d+\.xml", n)])
     host.wait_js(f"return document.querySelectorAll('[data-testid=thumbnail]').length === {slides}", "every slide of the deck")
+    # The view hands the frame its new print view after the render that shows the last slide.
+    host.js("await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))); return true;")
     before = len([e for e in host.events if e.startswith("printed ")])
     activate(session, "print")
     path, output, outcome = printed(host, before + 1)[-1]
