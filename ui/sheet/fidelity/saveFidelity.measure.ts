@@ -155,6 +155,8 @@ it('measures save fidelity and shown text against LibreOffice', async () => {
     console.log(`${feature.padEnd(30)} ${`${a} of ${b}`.padStart(14)} ${pct(a, b)}  ${`${c} of ${d}`.padStart(14)} ${pct(c, d)}   ${w1}/${n1} / ${w2}/${n1}`);
   }
   console.log(`\nshown text equal to LibreOffice's CSV export (cells as shown): ${equal} of ${cells} = ${pct(equal, cells).trim()}`);
+  const early = [...misses.entries()].filter(([key]) => key.startsWith('a date before 1900-03-01')).reduce((n, [, k]) => n + k, 0);
+  console.log(`without the ${early} dates before 1900-03-01 (the view counts their days as the format does, LibreOffice one lower): ${equal} of ${cells - early} = ${pct(equal, cells - early).trim()}`);
   console.log(`(of the cells compared, ${uncomputed} are formula cells the view shows empty)`);
   for (const line of lines) console.log(`  ${line}`);
   const worst = [...misses.entries()].sort((a, b) => b[1] - a[1]).slice(0, process.env.QL_FIDELITY_MISSES === "all" ? 1000 : 25);

@@ -133,4 +133,9 @@ describe('formulas with a stored result', () => {
     expect(edited!.shownAt(0, 2)).toBe('12');
     expect(edited!.shownAt(0, 3)).toBe('7');
   });
+
+  it('a typed formula that cannot be read shows #NAME?, one typed over a cell replaces its value', () => {
+    const [sheet] = book({ S: { A1: 5, B1: 6 } }, { S: { A2: '=1+', B1: '=A1*3' } });
+    expect([shown(sheet!, 'A2'), shown(sheet!, 'B1'), sheet!.rawAt(0, 1)]).toEqual(['#NAME?', '15', '=A1*3']);
+  });
 });

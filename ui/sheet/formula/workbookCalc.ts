@@ -1,7 +1,7 @@
 import { evaluateFormula, type CalcContext } from './evaluate';
 import { FUNCTIONS } from './functions';
 import { parseFormula, type FormulaNode } from './parseFormula';
-import { REF, type Scalar } from './values';
+import { NAME, REF, type Scalar } from './values';
 
 /** What the calculation reads of one sheet. */
 export interface CalcSheet {
@@ -112,7 +112,8 @@ export class WorkbookCalc {
     let v: Scalar;
     try {
       const tree = parsed(formula.text);
-      if (!tree) v = formula.cached ? source.storedAt(r, c) : null;
+      // A typed formula this cannot read says so; the file's own keep what the file stored.
+      if (!tree) v = formula.cached ? source.storedAt(r, c) : edited ? NAME : null;
       else {
         const ctx: CalcContext = {
           here: { sheet, r, c },

@@ -82,7 +82,8 @@ export class SheetAccess implements CalcSheet {
   }
 
   private resultAt(r: number, c: number): Scalar | undefined {
-    if (!this.calc || this.formulaAt(r, c) === undefined) return undefined;
+    // Most cells of most sheets: no formulas and no edits, nothing to compute.
+    if (!this.calc || (this.edits.size === 0 && this.look.formulas.size === 0) || this.formulaAt(r, c) === undefined) return undefined;
     return this.calc.calc.resultAt(this.calc.index, r, c);
   }
 
