@@ -1,6 +1,7 @@
 import { twipsToPx } from '../layout/cssOf';
 import { ListCounter } from '../layout/listLabels';
 import type { Block, Inline, Note, WordDocument } from '../reading/model';
+import { alignTabs } from './alignTabs';
 import { renderBlock, renderBlocks, type RenderContext } from './renderBlocks';
 
 // Blocks drawn before the first paint; the rest follow a slice per task, so a long document's
@@ -152,6 +153,7 @@ export async function buildDocument(parts: SurfaceParts, source: SurfaceSource, 
   ownChangeDone();
   onFirstSlice();
   await afterPaint();
+  if (parts.page.getClientRects().length) for (const part of [parts.header, parts.footer]) alignTabs(part, model.defaultTabTw);
   while (!read || rendered < blocks.length) {
     if (cancelled()) return;
     const stepEnd = performance.now() + STEP_MS;
