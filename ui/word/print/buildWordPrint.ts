@@ -162,6 +162,7 @@ export async function buildWordPrint(source: PrintSource, progress: (done: numbe
       }
       const page = sheet();
       page.body.append(el);
+      if (el.querySelector('.ql-word-tab')) alignTabs(el, model.defaultTabTw);
       if (fits(el, page)) return;
       const alone = el === page.body.firstElementChild;
       let rest: HTMLElement | null = null;

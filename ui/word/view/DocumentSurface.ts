@@ -35,6 +35,8 @@ export interface SurfaceState {
   renderedParagraphs: Set<number>;
   renderedTables: Set<number>;
   dirty: Set<number>;
+  /** Told of each chunk drawn or grown (the view aligns its tabs once it is near the screen). */
+  onChunk?: (chunk: Element) => void;
 }
 
 export function applyPage(parts: SurfaceParts, model: WordDocument): void {
@@ -131,15 +133,18 @@ export async function buildDocument(parts: SurfaceParts, source: SurfaceSource, 
     if (to <= rendered) return;
     const fragment = doc.createDocumentFragment();
     let chunk = parts.surface.lastElementChild as HTMLElement | null;
+    const touched = new Set<Element>();
     for (let i = rendered; i < to; i++) {
       if (!chunk || chunk.childElementCount >= CHUNK) {
         chunk = newChunk(doc);
         fragment.append(chunk);
       }
       chunk.append(renderBlock(body, blocks, i));
+      touched.add(chunk);
     }
     rendered = to;
     parts.surface.append(fragment);
+    if (state.onChunk) for (const c of touched) state.onChunk(c);
     ownChangeDone();
   };
   parts.surface.replaceChildren();

@@ -29,17 +29,25 @@ function followingWidth(tab: HTMLElement, p: HTMLElement): number {
 }
 
 /**
- * Widens each tab in the read-only paragraphs under `root` to the paragraph's next tab stop
+ * Widens each tab in the paragraphs under `root` (or `root` itself) to the paragraph's next tab stop
  * (left, centred, right or decimal, measured from the column's left edge), or to the next default
  * stop past the last one. Works on laid-out paragraphs.
  */
 export function alignTabs(root: HTMLElement, defaultTabTw = 720): void {
   const step = twipsToPx(defaultTabTw) || 48;
-  for (const p of root.querySelectorAll<HTMLElement>('p')) {
+  const paragraphs = [...(root.localName === 'p' ? [root] : []), ...root.querySelectorAll<HTMLElement>('p')];
+  for (const p of paragraphs) {
     const tabs = p.querySelectorAll<HTMLElement>('.ql-word-tab');
     if (tabs.length === 0) continue;
+    const style = getComputedStyle(p);
+    const indent = parseFloat(style.marginLeft) || 0;
     const stops = stopsOf(p);
-    const columnLeft = p.getBoundingClientRect().left - (parseFloat(getComputedStyle(p).marginLeft) || 0);
+    // A hanging indent stops the first tab at the paragraph's left indent, as Word does.
+    if ((parseFloat(style.textIndent) || 0) < 0 && !stops.some((s) => Math.abs(s.px - indent) < 1)) {
+      stops.push({ px: indent, align: 'left', leader: '' });
+      stops.sort((a, b) => a.px - b.px);
+    }
+    const columnLeft = p.getBoundingClientRect().left - indent;
     for (const tab of tabs) {
       tab.style.display = 'inline-block';
       tab.style.width = '0px';
@@ -57,4 +65,27 @@ export function alignTabs(root: HTMLElement, defaultTabTw = 720): void {
       else if (stop?.leader === 'hyphen' || stop?.leader === 'underscore' || stop?.leader === 'heavy') tab.style.borderBottom = '1px solid currentColor';
     }
   }
+}
+
+/**
+ * Aligns the tabs of each chunk of a long surface when it comes near the screen (chunks off screen
+ * are not laid out, and measuring them all would lay out the whole document), and again after edits.
+ */
+export function alignTabsWhenShown(surface: HTMLElement, defaultTabTw?: number): { observe(chunk: Element): void; again(p: HTMLElement): void; disconnect(): void } {
+  if (typeof IntersectionObserver !== 'function') return { observe: () => {}, again: () => {}, disconnect: () => {} };
+  const observer = new IntersectionObserver(
+    (entries) => {
+      for (const entry of entries) {
+        if (!entry.isIntersecting) continue;
+        observer.unobserve(entry.target);
+        alignTabs(entry.target as HTMLElement, defaultTabTw);
+      }
+    },
+    { root: surface.closest('.ql-word-area'), rootMargin: '1500px 0px' },
+  );
+  return {
+    observe: (chunk) => chunk.querySelector('.ql-word-tab') && observer.observe(chunk),
+    again: (p) => p.querySelector('.ql-word-tab') && alignTabs(p, defaultTabTw),
+    disconnect: () => observer.disconnect(),
+  };
 }
