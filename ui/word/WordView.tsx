@@ -10,6 +10,7 @@ import { docxOutputName } from './outputName';
 import { buildWordPrint } from './print/buildWordPrint';
 import { readBack, wordBytes } from './saveWord';
 import { buildDocument, relabelLists, trackEdits, type SurfaceParts, type SurfaceState } from './view/DocumentSurface';
+import { alignTabsWhenShown } from './view/alignTabs';
 import { FIND_RULES, surfaceFinder } from './view/findInSurface';
 import { joinAcrossChunks } from './view/joinAcrossChunks';
 import { sanitizePaste } from './view/pasteContent';
@@ -47,6 +48,7 @@ export function WordView({ file, active, onHandle }: ViewerProps) {
   useEffect(() => {
     let current = true;
     let observer: MutationObserver | undefined;
+    let stopTabs: { disconnect(): void } | undefined;
     let urls: string[] = [];
     setLoading(true);
     setFailure(undefined);
@@ -68,12 +70,19 @@ export function WordView({ file, active, onHandle }: ViewerProps) {
         };
         if (!current || !parts.surface) return;
         let relabel: ReturnType<typeof setTimeout> | undefined;
+        const tabs = (stopTabs = alignTabsWhenShown(parts.surface, reading.model.defaultTabTw));
+        state.onChunk = tabs.observe;
         observer = trackEdits(parts.surface, state.dirty, () => {
           if (!current) return;
           setDirty(true);
-          // Labels follow the edits once typing pauses, not on every key.
+          // Labels and tabs follow the edits once typing pauses, not on every key.
           clearTimeout(relabel);
-          relabel = setTimeout(() => current && relabelLists(parts.surface, reading.model), 200);
+          relabel = setTimeout(() => {
+            if (!current) return;
+            relabelLists(parts.surface, reading.model);
+            const p = document.getSelection()?.anchorNode?.parentElement?.closest<HTMLElement>('p');
+            if (p && parts.surface.contains(p)) tabs.again(p);
+          }, 200);
         });
         await buildDocument(
           parts,
@@ -97,6 +106,7 @@ export function WordView({ file, active, onHandle }: ViewerProps) {
     return () => {
       current = false;
       observer?.disconnect();
+      stopTabs?.disconnect();
       for (const url of urls) URL.revokeObjectURL(url);
     };
   }, [file]);

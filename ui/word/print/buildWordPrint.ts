@@ -1,5 +1,6 @@
 import { twipsToPx } from '../layout/cssOf';
 import type { Block, HeaderFooterSet, PageSetup, Section, WordDocument } from '../reading/model';
+import { alignTabs } from '../view/alignTabs';
 import { renderBlocks, type RenderContext } from '../view/renderBlocks';
 import { fillPageFields } from './pageFields';
 import { PRINT_RULES } from './printRules';
@@ -121,6 +122,8 @@ export async function buildWordPrint(source: PrintSource, progress: (done: numbe
     const body = sheet.appendChild(doc.createElement('div'));
     body.className = 'ql-docx-editor ql-word-print-body';
     tree.append(sheet);
+    alignTabs(header, model.defaultTabTw);
+    alignTabs(footer, model.defaultTabTw);
     pageInSection++;
     // The body starts below the header and ends above the footer, however tall they are.
     const sheetBox = sheet.getBoundingClientRect();
@@ -159,6 +162,7 @@ export async function buildWordPrint(source: PrintSource, progress: (done: numbe
       }
       const page = sheet();
       page.body.append(el);
+      if (el.querySelector('.ql-word-tab')) alignTabs(el, model.defaultTabTw);
       if (fits(el, page)) return;
       const alone = el === page.body.firstElementChild;
       let rest: HTMLElement | null = null;

@@ -1,6 +1,7 @@
 import { twipsToPx } from '../layout/cssOf';
 import { ListCounter } from '../layout/listLabels';
 import type { Block, Inline, Note, WordDocument } from '../reading/model';
+import { alignTabs } from './alignTabs';
 import { renderBlock, renderBlocks, type RenderContext } from './renderBlocks';
 
 // Blocks drawn before the first paint; the rest follow a slice per task, so a long document's
@@ -34,6 +35,8 @@ export interface SurfaceState {
   renderedParagraphs: Set<number>;
   renderedTables: Set<number>;
   dirty: Set<number>;
+  /** Told of each chunk drawn or grown (the view aligns its tabs once it is near the screen). */
+  onChunk?: (chunk: Element) => void;
 }
 
 export function applyPage(parts: SurfaceParts, model: WordDocument): void {
@@ -130,15 +133,18 @@ export async function buildDocument(parts: SurfaceParts, source: SurfaceSource, 
     if (to <= rendered) return;
     const fragment = doc.createDocumentFragment();
     let chunk = parts.surface.lastElementChild as HTMLElement | null;
+    const touched = new Set<Element>();
     for (let i = rendered; i < to; i++) {
       if (!chunk || chunk.childElementCount >= CHUNK) {
         chunk = newChunk(doc);
         fragment.append(chunk);
       }
       chunk.append(renderBlock(body, blocks, i));
+      touched.add(chunk);
     }
     rendered = to;
     parts.surface.append(fragment);
+    if (state.onChunk) for (const c of touched) state.onChunk(c);
     ownChangeDone();
   };
   parts.surface.replaceChildren();
@@ -152,6 +158,7 @@ export async function buildDocument(parts: SurfaceParts, source: SurfaceSource, 
   ownChangeDone();
   onFirstSlice();
   await afterPaint();
+  if (parts.page.getClientRects().length) for (const part of [parts.header, parts.footer]) alignTabs(part, model.defaultTabTw);
   while (!read || rendered < blocks.length) {
     if (cancelled()) return;
     const stepEnd = performance.now() + STEP_MS;

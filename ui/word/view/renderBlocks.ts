@@ -35,6 +35,22 @@ function appendText(ctx: RenderContext, parent: HTMLElement, text: string): void
   parent.append(ctx.doc.createTextNode(text));
 }
 
+/**
+ * Text with each tab in a box of its own, which `alignTabs` widens to the paragraph's next tab stop.
+ * The box holds the tab character itself, so the text and what a save writes stay the same.
+ */
+function appendTabbedText(ctx: RenderContext, parent: HTMLElement, text: string): void {
+  text.split('\t').forEach((part, i) => {
+    if (i > 0) {
+      const tab = el(ctx, 'span');
+      tab.className = 'ql-word-tab';
+      tab.textContent = '\t';
+      parent.append(tab);
+    }
+    if (part) appendText(ctx, parent, part);
+  });
+}
+
 function renderAtom(ctx: RenderContext, atom: AtomInline): HTMLElement {
   const show = atom.show;
   const span = el(ctx, 'span');
@@ -126,7 +142,8 @@ function renderInlines(ctx: RenderContext, parent: HTMLElement, inlines: Inline[
       const span = el(ctx, 'span', runCss(inline.props) || undefined);
       register(ctx, span, inline);
       if (inline.field) span.dataset.field = inline.field;
-      appendText(ctx, span, inline.text);
+      if (inline.text.includes('\t')) appendTabbedText(ctx, span, inline.text);
+      else appendText(ctx, span, inline.text);
       parent.append(span);
     } else if (inline.kind === 'atom') {
       parent.append(renderAtom(ctx, inline));
@@ -160,6 +177,7 @@ export function renderParagraph(ctx: RenderContext, paragraph: Paragraph, neighb
     if (props.bold) p.style.setProperty('--ql-label-weight', '700');
     if (props.color && props.color !== 'auto') p.style.setProperty('--ql-label-color', props.color);
   }
+  if (paragraph.props.tabs) p.dataset.tabs = paragraph.props.tabs.map((t) => `${t.pos}:${t.align}:${t.leader ?? ''}`).join(' ');
   if (paragraph.props.pageBreakBefore) p.classList.add('ql-word-page-before');
   if (paragraph.props.keepNext) p.classList.add('ql-word-keep-next');
   if (paragraph.props.widowControl) p.classList.add('ql-word-widow-control');
