@@ -93,6 +93,23 @@ test.describe('on a high-density display', () => {
     await expect(drawn(page, 1)).toHaveAttribute('data-drawn', '3264x4224');
     await page.keyboard.press('Control+0');
     await expect(drawn(page, 1)).toHaveAttribute('data-drawn', '1632x2112');
+
+    // Fit to width, then a narrower window: the spot a third down the view stays on the same place of the page.
+    await page.getByLabel('缩放').selectOption('fit-width');
+    await expect(drawn(page, 1)).toHaveAttribute('data-drawn', /.*/);
+    const spotOf = () =>
+      area.evaluate((el) => {
+        const p2 = el.querySelector<HTMLElement>('[data-page="1"]')!;
+        return (el.scrollTop + el.clientHeight / 3 - p2.offsetTop) / p2.offsetHeight;
+      });
+    await area.evaluate((el) => {
+      const p2 = el.querySelector<HTMLElement>('[data-page="1"]')!;
+      el.scrollTop = p2.offsetTop + p2.offsetHeight * 0.4 - el.clientHeight / 3;
+    });
+    const wide = await spotOf();
+    await page.setViewportSize({ width: 900, height: 800 });
+    await expect.poll(async () => (await layer(page, 1).boundingBox())!.width).toBeLessThan(800);
+    expect(await spotOf()).toBeCloseTo(wide, 2);
   });
 });
 

@@ -106,10 +106,23 @@ export function PdfView({ file, active, onHandle }: ViewerProps) {
 
   // ---- geometry ----
   const [areaSize, setAreaSize] = useState({ w: 0, h: 0 });
+  const measured = useRef({ w: 0, h: 0 });
   useLayoutEffect(() => {
     const el = area.current;
     if (!el) return;
-    const measure = () => setAreaSize((s) => (s.w === el.clientWidth && s.h === el.clientHeight ? s : { w: el.clientWidth, h: el.clientHeight }));
+    const measure = () => {
+      const before = measured.current;
+      const now = { w: el.clientWidth, h: el.clientHeight };
+      if (before.w === now.w && before.h === now.h) return;
+      // A resized window keeps the spot being read (a third down the view) where it was.
+      const lay = layoutRef.current;
+      if (lay?.tops.length && before.w > 0 && !keepSpot.current) {
+        const spot = spotAt(lay, Math.max(before.w, lay.width), el.scrollLeft + before.w / 2, el.scrollTop + before.h / 3);
+        keepSpot.current = { spot, sx: now.w / 2, sy: now.h / 3 };
+      }
+      measured.current = now;
+      setAreaSize(now);
+    };
     measure();
     const ro = new ResizeObserver(measure);
     ro.observe(el);
@@ -133,6 +146,8 @@ export function PdfView({ file, active, onHandle }: ViewerProps) {
   const columnWidth = Math.max(areaSize.w, layout.width);
   const dpr = useDevicePixelRatio();
   const [first, last] = pagesInView(layout, scroll.top, areaSize.h);
+  const inView = useRef({ first, last });
+  inView.current = { first, last };
   const currentPage = pages.length ? Math.min(pages.length - 1, Math.max(0, pagesInView(layout, scroll.top + areaSize.h / 3, 1)[0])) : 0;
   currentPageRef.current = currentPage;
   if (queue) queue.focus = currentPage;
@@ -165,7 +180,7 @@ export function PdfView({ file, active, onHandle }: ViewerProps) {
     el.scrollTop = pos.y - keep.sy;
     el.scrollLeft = pos.x - keep.sx;
     setScroll({ top: el.scrollTop, left: el.scrollLeft });
-  }, [layout]);
+  }, [layout, areaSize]);
 
   const onScroll = useRef(0);
   const scrolled = () => {
@@ -433,8 +448,10 @@ export function PdfView({ file, active, onHandle }: ViewerProps) {
           return () => undefined;
         }
         stop = doc.find(query, (found, _searched, done) => {
-          hits.current = hits.current.concat(found);
-          if (found.length) setHitsVersion((v) => v + 1);
+          for (const h of found) hits.current.push(h);
+          // Marks are drawn only on the pages in view and beside them: hits elsewhere redraw nothing.
+          const { first: f, last: l } = inView.current;
+          if (found.some((h) => h.page >= f - 1 && h.page <= l + 1)) setHitsVersion((v) => v + 1);
           report(hits.current.length, done);
         });
         return () => stop?.();
