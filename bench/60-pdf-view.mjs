@@ -133,6 +133,7 @@ try {
     await page.waitForFunction(() => window.__printing === true, null, { timeout: 600_000, polling: 200 });
     print('print_ms', performance.now() - p0);
     print('print_longest_task_ms', await page.evaluate((s) => Math.max(0, ...window.__longTasks.filter((t) => t.start >= s).map((t) => t.duration)), start));
+    print('print_ready_pss_mib', peak / 1024);
     const pdf = await page.pdf({ preferCSSPageSize: true, printBackground: true, timeout: 0 });
     clearInterval(sampler);
     print('print_pss_mib', peak / 1024);
