@@ -116,6 +116,31 @@ try {
     print('find_longest_task_ms', found.longest);
   }
 
+  if (process.env.QL_BENCH_PRINT) {
+    // Printing: Ctrl+P until the print tree is in place (window.print() then only marks the moment),
+    // the longest main-thread task meanwhile, and the renderer's peak PSS with the tree in place.
+    await page.evaluate(() => {
+      window.print = () => {
+        window.dispatchEvent(new Event('beforeprint'));
+        window.__printing = true;
+      };
+    });
+    let peak = 0;
+    const sampler = setInterval(() => (peak = Math.max(peak, pssKiB(pids().filter(isRenderer)))), 100);
+    const p0 = performance.now();
+    const start = await page.evaluate(() => performance.now());
+    await page.keyboard.press('Control+P');
+    await page.waitForFunction(() => window.__printing === true, null, { timeout: 600_000, polling: 200 });
+    print('print_ms', performance.now() - p0);
+    print('print_longest_task_ms', await page.evaluate((s) => Math.max(0, ...window.__longTasks.filter((t) => t.start >= s).map((t) => t.duration)), start));
+    print('print_ready_pss_mib', peak / 1024);
+    const pdf = await page.pdf({ preferCSSPageSize: true, printBackground: true, timeout: 0 });
+    clearInterval(sampler);
+    print('print_pss_mib', peak / 1024);
+    print('print_pdf_pages', (pdf.toString('latin1').match(/\/Type\s*\/Page[^s]/g) ?? []).length);
+    await page.evaluate(() => window.dispatchEvent(new Event('afterprint')));
+  }
+
   await page.getByLabel('缩放').selectOption('2');
   let peak = 0;
   let browserPeak = 0;

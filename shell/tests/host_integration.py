@@ -78,9 +78,17 @@ def first_run(host, display, home, fixtures):
     # The PDF engine's Chinese face: fontconfig's choice, whole, with the face's index in the file.
     font = subprocess.run(["fc-match", "-f", "%{file}\n%{index}", "serif:lang=zh-cn"],
                           capture_output=True, text=True).stdout.split("\n")
+    # The engine's worker asks synchronously, while it draws: the scheme answers such a request too.
     engine_font = host.js(
-        "const r = await fetch('/engine-fonts/cjk');"
-        "return r.status + ' ' + r.headers.get('x-font-face-index') + ' ' + (await r.arrayBuffer()).byteLength;")
+        "const url = new URL('/engine-fonts/cjk', location.href).href;"
+        "const worker = new Worker(URL.createObjectURL(new Blob(["
+        "  'onmessage = (e) => { const r = new XMLHttpRequest(); r.open(\"GET\", e.data, false);"
+        "  r.responseType = \"arraybuffer\"; r.send();"
+        "  postMessage(r.status + \" \" + r.getResponseHeader(\"X-Font-Face-Index\") + \" \" + r.response.byteLength); }'"
+        "], {type: 'text/javascript'})));"
+        "const answer = new Promise((resolve) => { worker.onmessage = (e) => resolve(e.data); worker.onerror = (e) => resolve('error ' + e.message); });"
+        "worker.postMessage(url);"
+        "return await answer;")
     check(engine_font == f'"200 {int(font[1] or 0)} {os.path.getsize(font[0])}"',
           f"the desktop's Chinese font served to the PDF engine ({engine_font}, {font})")
 

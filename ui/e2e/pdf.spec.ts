@@ -21,7 +21,7 @@ async function openPdf(page: Page, file: string | { name: string; bytes: Uint8Ar
 
 /** A point on page `index` given as fractions of the displayed page, in window coordinates. */
 async function at(page: Page, index: number, fx: number, fy: number): Promise<[number, number]> {
-  const box = (await layer(page, index).boundingBox())!;
+  const box = (await layer(page, index).filter({ visible: true }).boundingBox())!;
   return [box.x + fx * box.width, box.y + fy * box.height];
 }
 
@@ -93,6 +93,23 @@ test.describe('on a high-density display', () => {
     await expect(drawn(page, 1)).toHaveAttribute('data-drawn', '3264x4224');
     await page.keyboard.press('Control+0');
     await expect(drawn(page, 1)).toHaveAttribute('data-drawn', '1632x2112');
+
+    // Fit to width, then a narrower window: the spot a third down the view stays on the same place of the page.
+    await page.getByLabel('缩放').selectOption('fit-width');
+    await expect(drawn(page, 1)).toHaveAttribute('data-drawn', /.*/);
+    const spotOf = () =>
+      area.evaluate((el) => {
+        const p2 = el.querySelector<HTMLElement>('[data-page="1"]')!;
+        return (el.scrollTop + el.clientHeight / 3 - p2.offsetTop) / p2.offsetHeight;
+      });
+    await area.evaluate((el) => {
+      const p2 = el.querySelector<HTMLElement>('[data-page="1"]')!;
+      el.scrollTop = p2.offsetTop + p2.offsetHeight * 0.4 - el.clientHeight / 3;
+    });
+    const wide = await spotOf();
+    await page.setViewportSize({ width: 900, height: 800 });
+    await expect.poll(async () => (await layer(page, 1).boundingBox())!.width).toBeLessThan(800);
+    expect(await spotOf()).toBeCloseTo(wide, 2);
   });
 });
 
@@ -160,6 +177,20 @@ test('selected text copies in reading order, Chinese without stray spaces; Ctrl+
   await page.keyboard.press('Control+A');
   await page.keyboard.press('Control+C');
   await expect.poll(async () => (await clipboardText(page)).trim()).toBe('第一页 Page one');
+
+  // A selection runs on over the next page: from "one" on page 1 to the end of 第二页 on page 2.
+  await page.getByLabel('缩放').filter({ visible: true }).selectOption('0.5');
+  await expect(drawn(page, 1).last()).toBeVisible();
+  const from = await at(page, 0, 141 / 612, 80 / 792);
+  const to = await at(page, 1, 102 / 612, 80 / 792);
+  await page.mouse.move(...from);
+  await page.mouse.down();
+  await page.mouse.move(from[0] + 40, from[1] + 200, { steps: 4 });
+  await page.mouse.move(...to, { steps: 4 });
+  await page.mouse.up();
+  await expect(page.locator('[data-page="1"] [data-selection]').filter({ visible: true })).not.toHaveCount(0);
+  await page.keyboard.press('Control+C');
+  await expect.poll(async () => (await clipboardText(page)).trim()).toBe('one\n第二页');
 });
 
 test('each annotation kind is saved as a PDF annotation after the original bytes; the copy reopens with them', async ({ page }) => {

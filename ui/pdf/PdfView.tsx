@@ -20,7 +20,7 @@ import {
   steppedZoom,
   type ReadingSpot,
 } from './layout/pageLayout';
-import { charNear, charUnder, rangeBoxes, rangeText } from './layout/textSelection';
+import { charNear, charUnder, rangeBoxes, rangeText, selectedRanges, type TextSelection } from './layout/textSelection';
 import { openExternalLink } from './openExternalLink';
 import { buildPdfPrint } from './print/pdfPrint';
 import { annotatedFileName } from './outputName';
@@ -34,14 +34,10 @@ import { SidePanel, type PanelTab } from './view/SidePanel';
 const COMMENT_PLACEHOLDER = '批注内容（Enter 确定）';
 /** A highlight drawn over no text must span more than this fraction of the page both ways. */
 const MIN_SPAN = 0.01;
+/** A selection over more pages than this shows and copies only its first pages' text. */
+const MAX_SELECTED_PAGES = 500;
 
 type Phase = { kind: 'opening' } | { kind: 'password'; wrong: number } | { kind: 'ready'; doc: EngineDocument } | { kind: 'failed'; error: unknown };
-
-interface TextSelection {
-  readonly page: number;
-  readonly anchor: number;
-  readonly focus: number;
-}
 
 type Drag =
   | { kind: 'select'; page: number; start: Point; anchor?: number; moved: boolean }
@@ -106,10 +102,23 @@ export function PdfView({ file, active, onHandle }: ViewerProps) {
 
   // ---- geometry ----
   const [areaSize, setAreaSize] = useState({ w: 0, h: 0 });
+  const measured = useRef({ w: 0, h: 0 });
   useLayoutEffect(() => {
     const el = area.current;
     if (!el) return;
-    const measure = () => setAreaSize((s) => (s.w === el.clientWidth && s.h === el.clientHeight ? s : { w: el.clientWidth, h: el.clientHeight }));
+    const measure = () => {
+      const before = measured.current;
+      const now = { w: el.clientWidth, h: el.clientHeight };
+      if (before.w === now.w && before.h === now.h) return;
+      // A resized window keeps the spot being read (a third down the view) where it was.
+      const lay = layoutRef.current;
+      if (lay?.tops.length && before.w > 0 && !keepSpot.current) {
+        const spot = spotAt(lay, Math.max(before.w, lay.width), el.scrollLeft + before.w / 2, el.scrollTop + before.h / 3);
+        keepSpot.current = { spot, sx: now.w / 2, sy: now.h / 3 };
+      }
+      measured.current = now;
+      setAreaSize(now);
+    };
     measure();
     const ro = new ResizeObserver(measure);
     ro.observe(el);
@@ -133,6 +142,8 @@ export function PdfView({ file, active, onHandle }: ViewerProps) {
   const columnWidth = Math.max(areaSize.w, layout.width);
   const dpr = useDevicePixelRatio();
   const [first, last] = pagesInView(layout, scroll.top, areaSize.h);
+  const inView = useRef({ first, last });
+  inView.current = { first, last };
   const currentPage = pages.length ? Math.min(pages.length - 1, Math.max(0, pagesInView(layout, scroll.top + areaSize.h / 3, 1)[0])) : 0;
   currentPageRef.current = currentPage;
   if (queue) queue.focus = currentPage;
@@ -165,7 +176,7 @@ export function PdfView({ file, active, onHandle }: ViewerProps) {
     el.scrollTop = pos.y - keep.sy;
     el.scrollLeft = pos.x - keep.sx;
     setScroll({ top: el.scrollTop, left: el.scrollLeft });
-  }, [layout]);
+  }, [layout, areaSize]);
 
   const onScroll = useRef(0);
   const scrolled = () => {
@@ -273,6 +284,15 @@ export function PdfView({ file, active, onHandle }: ViewerProps) {
 
   const [tool, setTool] = useState<ToolMode>('none');
   const [selection, setSelection] = useState<TextSelection | null>(null);
+  /** The selected characters page by page, with each page's text (pages still being read are left out). */
+  const selectedParts = (sel: TextSelection) =>
+    selectedRanges(sel, (page) => textOf(page)?.chars.length).map((r) => ({ ...r, text: textOf(r.page)! }));
+  // The pages a selection spans are read, so that all of it is shown and copied.
+  useEffect(() => {
+    if (!selection) return;
+    const [a, b] = [Math.min(selection.page, selection.focusPage), Math.max(selection.page, selection.focusPage)];
+    for (let p = a; p <= Math.min(b, a + MAX_SELECTED_PAGES); p++) if (!texts.current.has(p)) void loadText(p);
+  }, [selection, loadText]);
   const [drag, setDrag] = useState<Drag | null>(null);
   const dragRef = useRef<Drag | null>(null);
   dragRef.current = drag;
@@ -324,6 +344,13 @@ export function PdfView({ file, active, onHandle }: ViewerProps) {
   );
 
   // ---- pointer on the pages ----
+  const pageUnder = (e: { clientY: number }): number | undefined => {
+    const el = area.current;
+    const lay = layoutRef.current;
+    if (!el || !lay?.tops.length) return undefined;
+    const y = e.clientY - el.getBoundingClientRect().top + el.scrollTop;
+    return Math.min(lay.tops.length - 1, Math.max(0, pagesInView(lay, y, 1)[0]));
+  };
   const pointOn = (page: number, e: { clientX: number; clientY: number }): Point | undefined => {
     const layer = area.current?.querySelector(`[data-page-layer="${page}"]`);
     if (!layer) return undefined;
@@ -373,13 +400,16 @@ export function PdfView({ file, active, onHandle }: ViewerProps) {
       if (d.kind === 'ink') setDrag({ ...d, points: [...d.points, at] });
       else if (d.kind === 'highlight') setDrag({ ...d, end: at });
       else {
-        const text = textOf(d.page);
         const moved = d.moved || Math.hypot(at.x - d.start.x, at.y - d.start.y) > 0.003;
         if (moved !== d.moved) setDrag({ ...d, moved });
-        if (text && d.anchor !== undefined && moved) {
-          const focus = charNear(text, at);
-          if (focus !== undefined) setSelection({ page: d.page, anchor: d.anchor, focus });
-        }
+        if (d.anchor === undefined || !moved) return;
+        // The selection follows the pointer onto other pages.
+        const focusPage = pageUnder(e) ?? d.page;
+        const text = textOf(focusPage);
+        if (!text) void loadText(focusPage);
+        const focusAt = focusPage === d.page ? at : pointOn(focusPage, e);
+        const focus = text && focusAt ? charNear(text, focusAt) : undefined;
+        if (focus !== undefined) setSelection({ page: d.page, anchor: d.anchor, focusPage, focus });
       }
     };
     const up = (e: PointerEvent) => {
@@ -433,8 +463,10 @@ export function PdfView({ file, active, onHandle }: ViewerProps) {
           return () => undefined;
         }
         stop = doc.find(query, (found, _searched, done) => {
-          hits.current = hits.current.concat(found);
-          if (found.length) setHitsVersion((v) => v + 1);
+          for (const h of found) hits.current.push(h);
+          // Marks are drawn only on the pages in view and beside them: hits elsewhere redraw nothing.
+          const { first: f, last: l } = inView.current;
+          if (found.some((h) => h.page >= f - 1 && h.page <= l + 1)) setHitsVersion((v) => v + 1);
           report(hits.current.length, done);
         });
         return () => stop?.();
@@ -519,7 +551,7 @@ export function PdfView({ file, active, onHandle }: ViewerProps) {
       else if (mod && e.key === '-') setZoom(steppedZoom(zoomRef.current, -1));
       else if (mod && e.key === '0') setZoom(1);
       else if (mod && (e.key === 'a' || e.key === 'A')) {
-        void loadText(page)?.then((t) => t.chars.length && setSelection({ page, anchor: 0, focus: t.chars.length - 1 }));
+        void loadText(page)?.then((t) => t.chars.length && setSelection({ page, anchor: 0, focusPage: page, focus: t.chars.length - 1 }));
       } else if (!mod && e.key === 'PageDown') goTo({ page: Math.min(page + 1, lay.tops.length - 1) });
       else if (!mod && e.key === 'PageUp') goTo({ page: Math.max(page - 1, 0) });
       else if (mod && e.key === 'Home') goTo({ page: 0 });
@@ -541,9 +573,9 @@ export function PdfView({ file, active, onHandle }: ViewerProps) {
     };
     const copy = (e: ClipboardEvent) => {
       if (!selection || isTyping(e.target)) return;
-      const t = textOf(selection.page);
-      if (!t) return;
-      e.clipboardData?.setData('text/plain', rangeText(t, selection.anchor, selection.focus));
+      const parts = selectedParts(selection).map((r) => rangeText(r.text, r.from, r.to));
+      if (parts.length === 0) return;
+      e.clipboardData?.setData('text/plain', parts.join('\n'));
       e.preventDefault();
     };
     window.addEventListener('keydown', keydown);
@@ -562,10 +594,7 @@ export function PdfView({ file, active, onHandle }: ViewerProps) {
     const put = (page: number, patch: Partial<PageOverlay>) => map.set(page, { ...get(page), ...patch });
     for (const a of annotations) put(a.page, { annotations: [...get(a.page).annotations, a] });
     if (selectedAnnotation) for (const [page] of map) put(page, { selectedAnnotation });
-    if (selection) {
-      const t = textOf(selection.page);
-      if (t) put(selection.page, { selection: rangeBoxes(t, selection.anchor, selection.focus) });
-    }
+    if (selection) for (const r of selectedParts(selection)) put(r.page, { selection: rangeBoxes(r.text, r.from, r.to) });
     const byPage = new Map<number, Box[]>();
     hits.current.forEach((h, i) => {
       if (h.page < first - 1 || h.page > last + 1) return;
@@ -617,8 +646,8 @@ export function PdfView({ file, active, onHandle }: ViewerProps) {
         onTool={(t) => {
           // A highlight chosen with text selected marks that text at once.
           if (t === 'highlight' && selection) {
-            const text = textOf(selection.page);
-            if (text) void create({ kind: 'highlight', page: selection.page, quads: rangeBoxes(text, selection.anchor, selection.focus) });
+            // One highlight per page the selection covers.
+            for (const r of selectedParts(selection)) void create({ kind: 'highlight', page: r.page, quads: rangeBoxes(r.text, r.from, r.to) });
             setSelection(null);
             return;
           }

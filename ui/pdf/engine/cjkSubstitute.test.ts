@@ -4,7 +4,7 @@ import { execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { beforeAll, describe, expect, it } from 'vitest';
-import { simSunPdf } from './builtPdf';
+import { navigablePdf, simSunPdf } from './builtPdf';
 import { installCjkSubstitute, wantsCjkFace } from './cjkSubstitute';
 import { fontTables, singleFace } from './fontFace';
 import { PdfiumDocument } from './pdfiumDocument';
@@ -45,11 +45,20 @@ describe('a CJK font the file names but does not embed', () => {
     expect(darkShare(before, 72, 92, 472, 192)).toBeLessThan(0.01);
     before.close();
 
-    installCjkSubstitute(P, singleFace(font!.bytes, font!.index));
-    const after = PdfiumDocument.open(P, simSunPdf(), '');
-    expect(darkShare(after, 72, 92, 472, 192)).toBeGreaterThan(0.05);
-    expect(darkShare(after, 72, 300, 472, 700)).toBe(0);
-    after.close();
+    // The face is loaded only when a page first needs it, and once.
+    let loads = 0;
+    installCjkSubstitute(P, () => (loads++, singleFace(font!.bytes, font!.index)));
+    const latin = PdfiumDocument.open(P, navigablePdf(), '');
+    latin.render(0, 612, 792);
+    latin.close();
+    expect(loads).toBe(0);
+    for (let i = 0; i < 2; i++) {
+      const after = PdfiumDocument.open(P, simSunPdf(), '');
+      expect(darkShare(after, 72, 92, 472, 192)).toBeGreaterThan(0.05);
+      expect(darkShare(after, 72, 300, 472, 700)).toBe(0);
+      after.close();
+    }
+    expect(loads).toBe(1);
   });
 
   it.each([

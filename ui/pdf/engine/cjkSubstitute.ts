@@ -29,12 +29,27 @@ export function wantsCjkFace(charset: number, face: string): boolean {
 
 const installed = new WeakSet<WrappedPdfiumModule>();
 
-/** Installs `face` (one TrueType/OpenType face) as PDFium's substitute for CJK fonts; once per module. */
-export function installCjkSubstitute(P: WrappedPdfiumModule, face: Uint8Array): void {
+/**
+ * Makes PDFium draw CJK fonts that files do not embed with the face `load` gives (one TrueType or
+ * OpenType face), loaded the first time a page needs it; once per module. Without a face (`load`
+ * gives none, or one the engine cannot read) those fonts stay as before.
+ */
+export function installCjkSubstitute(P: WrappedPdfiumModule, load: () => Uint8Array | undefined): void {
   if (installed.has(P)) return;
-  const tables = new Map<number, FontTable>(fontTables(face).map((t) => [t.tag, t]));
   const rt = P.pdfium as unknown as Runtime;
   const name = new TextEncoder().encode(SUBSTITUTE_FACE);
+  let loaded: { face: Uint8Array; tables: Map<number, FontTable> } | null | undefined;
+  const face = () => {
+    if (loaded === undefined) {
+      try {
+        const bytes = load();
+        loaded = bytes ? { face: bytes, tables: new Map(fontTables(bytes).map((t) => [t.tag, t])) } : null;
+      } catch {
+        loaded = null;
+      }
+    }
+    return loaded;
+  };
 
   // Copies `data` to `buffer` when it fits; PDFium asks once for the size, then for the bytes.
   const give = (data: Uint8Array, buffer: number, size: number) => {
@@ -48,14 +63,15 @@ export function installCjkSubstitute(P: WrappedPdfiumModule, face: Uint8Array): 
   const callbacks: [(...args: number[]) => number | void, string][] = [
     [() => undefined, 'vi'], // Release: the interface lives as long as the module
     [(_self, mapper) => { for (const charset of CJK_CHARSETS) P.FPDF_AddInstalledFont(mapper, nameArg, charset); }, 'vii'],
-    [(_self, _weight, _italic, charset, _pitch, faceName) => (wantsCjkFace(charset, rt.UTF8ToString(faceName)) ? HANDLE : 0), 'iiiiiiii'],
-    [(_self, faceName) => (rt.UTF8ToString(faceName) === SUBSTITUTE_FACE ? HANDLE : 0), 'iii'],
+    [(_self, _weight, _italic, charset, _pitch, faceName) => (wantsCjkFace(charset, rt.UTF8ToString(faceName)) && face() ? HANDLE : 0), 'iiiiiiii'],
+    [(_self, faceName) => (rt.UTF8ToString(faceName) === SUBSTITUTE_FACE && face() ? HANDLE : 0), 'iii'],
     [
       (_self, font, table, buffer, size) => {
-        if (font !== HANDLE) return 0;
-        if (table === 0) return give(face, buffer, size);
-        const t = tables.get(table >>> 0);
-        return t ? give(face.subarray(t.offset, t.offset + t.length), buffer, size) : 0;
+        const f = font === HANDLE ? face() : undefined;
+        if (!f) return 0;
+        if (table === 0) return give(f.face, buffer, size);
+        const t = f.tables.get(table >>> 0);
+        return t ? give(f.face.subarray(t.offset, t.offset + t.length), buffer, size) : 0;
       },
       'iiiiii',
     ],

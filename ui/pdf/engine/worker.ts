@@ -14,33 +14,30 @@ const self = globalThis as unknown as {
 
 // The desktop's CJK face, for files that name such a font without embedding it. The host serves it
 // at a fixed address (a collection's face index in a header); without it those glyphs stay blank.
+// Asked for only when a page first needs it, and then at once: the engine asks while it draws.
 const CJK_FONT_PATH = '/engine-fonts/cjk';
 const CJK_FACE_HEADER = 'X-Font-Face-Index';
 
-async function desktopCjkFace(): Promise<Uint8Array | undefined> {
+function desktopCjkFace(): Uint8Array | undefined {
   try {
-    const response = await fetch(new URL(CJK_FONT_PATH, import.meta.url));
-    if (!response.ok) return undefined;
-    const index = Number(response.headers.get(CJK_FACE_HEADER) ?? 0);
-    return singleFace(new Uint8Array(await response.arrayBuffer()), Number.isInteger(index) ? index : 0);
+    const request = new XMLHttpRequest();
+    request.open('GET', new URL(CJK_FONT_PATH, import.meta.url).href, false);
+    request.responseType = 'arraybuffer';
+    request.send();
+    if (request.status !== 200) return undefined;
+    const index = Number(request.getResponseHeader(CJK_FACE_HEADER) ?? 0);
+    return singleFace(new Uint8Array(request.response as ArrayBuffer), Number.isInteger(index) ? index : 0);
   } catch {
     return undefined;
   }
 }
 
 const engine: Promise<WrappedPdfiumModule> = (async () => {
-  // The font arrives while the module compiles; the first document waits for both.
-  const face = desktopCjkFace();
   const response = await fetch(new URL(wasmUrl, import.meta.url));
   if (!response.ok) throw new Error(`PDFium module not served (${response.status})`);
   const P = await init({ wasmBinary: await response.arrayBuffer() });
   P.PDFiumExt_Init();
-  const cjk = await face;
-  try {
-    if (cjk) installCjkSubstitute(P, cjk);
-  } catch {
-    // A font the engine cannot take leaves those glyphs blank, as without one.
-  }
+  installCjkSubstitute(P, desktopCjkFace);
   return P;
 })();
 engine.catch(() => undefined);

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { PageText } from '../engine/types';
-import { charNear, charUnder, rangeBoxes, rangeText } from './textSelection';
+import { charNear, charUnder, rangeBoxes, rangeText, selectedRanges } from './textSelection';
 
 /** Characters laid out on lines of fixed height, each 0.01 wide; generated[i] marks engine-made ones. */
 function page(lines: string[], generated: number[] = []): PageText {
@@ -46,5 +46,17 @@ describe('text selection', () => {
     const cjk = page(['中 文 A B'], [1, 5]);
     // 中[gen ]文[ ]A[gen ]B: the generated space between 中 and 文 goes, the typed one and the one beside Latin stay.
     expect(rangeText(cjk, 0, 6)).toBe('中文 A B');
+  });
+});
+
+describe('a selection over pages', () => {
+  const lengths = [10, 0, 8, 5];
+  const length = (p: number) => lengths[p];
+  it.each([
+    ['forward over pages: the start page from the anchor, pages between whole, the last up to the focus', { page: 0, anchor: 4, focusPage: 3, focus: 2 }, [[0, 4, 9], [2, 0, 7], [3, 0, 2]]],
+    ['backward: the same ranges', { page: 3, anchor: 2, focusPage: 0, focus: 4 }, [[0, 4, 9], [2, 0, 7], [3, 0, 2]]],
+    ['on one page, either way', { page: 2, anchor: 6, focusPage: 2, focus: 1 }, [[2, 1, 6]]],
+  ])('%s', (_, sel, ranges) => {
+    expect(selectedRanges(sel, length).map((r) => [r.page, r.from, r.to])).toEqual(ranges);
   });
 });

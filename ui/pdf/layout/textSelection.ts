@@ -86,3 +86,29 @@ export function rangeText(text: PageText, a: number, b: number): string {
   }
   return out.replace(/[ \t]+\n/g, '\n');
 }
+
+/** Selected text that may run over pages: from `anchor` on `page` to `focus` on `focusPage` (either order). */
+export interface TextSelection {
+  readonly page: number;
+  readonly anchor: number;
+  readonly focusPage: number;
+  readonly focus: number;
+}
+
+/**
+ * The characters selected on each page, in reading order: the first page from its end of the
+ * selection on, the pages between whole, the last up to its end. Pages whose text is not known
+ * (`length` gives undefined) or empty are left out.
+ */
+export function selectedRanges(sel: TextSelection, length: (page: number) => number | undefined): { page: number; from: number; to: number }[] {
+  const forward = sel.page < sel.focusPage || (sel.page === sel.focusPage && sel.anchor <= sel.focus);
+  const start = forward ? { page: sel.page, char: sel.anchor } : { page: sel.focusPage, char: sel.focus };
+  const end = forward ? { page: sel.focusPage, char: sel.focus } : { page: sel.page, char: sel.anchor };
+  const out: { page: number; from: number; to: number }[] = [];
+  for (let page = start.page; page <= end.page; page++) {
+    const n = length(page);
+    if (!n) continue;
+    out.push({ page, from: page === start.page ? start.char : 0, to: page === end.page ? end.char : n - 1 });
+  }
+  return out;
+}
