@@ -20,7 +20,7 @@ import { NotesPane } from './view/NotesPane';
 import { SlideScene } from './view/SlideScene';
 import { SlideShow } from './view/SlideShow';
 import { SlideToolbar } from './view/SlideToolbar';
-import { findInSlides, isEditableShape, withEditedShape, type FindHit } from './view/slideEdits';
+import { findInSlides, isEditableShape, SMARTART_READ_ONLY, withEditedShape, type FindHit } from './view/slideEdits';
 import {
   anchorAtButton,
   anchorAtClick,
@@ -312,6 +312,9 @@ export function SlideView({ file, active = true, onHandle }: ViewerProps) {
     if (slide && hit !== null && isEditableShape(slide, hit)) {
       setSelected(hit);
       setEditing(hit);
+    } else if (slide && hit !== null && slide.shapes[hit]?.diagram) {
+      setSelected(hit);
+      showNotice(SMARTART_READ_ONLY);
     }
   };
   const onContextMenu = (event: MouseEvent<HTMLDivElement>) => {
