@@ -2,6 +2,7 @@
 import { execFile } from 'node:child_process';
 import { readFile, rm, stat, writeFile, mkdir } from 'node:fs/promises';
 import { createRequire } from 'node:module';
+import { cpus, loadavg } from 'node:os';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { promisify } from 'node:util';
@@ -86,6 +87,7 @@ async function libreOfficeSeconds(file) {
 }
 
 await rm(work, { recursive: true, force: true });
+const loadBefore = loadavg()[0];
 const deckPath = await makeSlidesDeck(work, profile);
 const deck = await readFile(deckPath);
 const script = await readerBundle();
@@ -116,6 +118,10 @@ try {
   console.log(`  until the next frame has begun   ${ms(view.painted)}`);
   console.log(`full-screen show, → to the next slide until painted: ${ms(view.show)}`);
   console.log(`tasks over 50 ms while paging with PageDown: ${view.longTasks.count} a round, longest ${view.longTasks.max.toFixed(1)} ms`);
+  // Wall-clock figures stretch when other work shares the cores: say how busy the machine was.
+  const load = Math.max(loadBefore, loadavg()[0]);
+  const cores = cpus().length;
+  console.log(`machine load (1-minute average, ${cores} cores): ${loadBefore.toFixed(1)} at the start, ${loadavg()[0].toFixed(1)} at the end${load > cores ? ' — figures taken under load' : ''}`);
 } finally {
   await browser.close();
 }

@@ -165,9 +165,9 @@ test('a comment from the context menu sits where the slide was clicked and shows
   const at = { x: box.x + box.width * 0.25, y: box.y + box.height * 0.6 };
   // A plain click selects what is under it; it asks for no comment.
   await page.mouse.click(at.x, at.y);
-  await expect(page.getByPlaceholder('批注内容（会话内显示）')).toHaveCount(0);
+  await expect(page.getByPlaceholder('批注内容（保存时写入文件）')).toHaveCount(0);
   await page.mouse.click(at.x, at.y, { button: 'right' });
-  const prompt = page.getByPlaceholder('批注内容（会话内显示）');
+  const prompt = page.getByPlaceholder('批注内容（保存时写入文件）');
   await prompt.fill('这里要改');
   await prompt.press('Enter');
   await expect(prompt).toHaveCount(0);
@@ -187,4 +187,12 @@ test('a comment from the context menu sits where the slide was clicked and shows
   await expect(prompt).toBeVisible();
   await prompt.press('Escape');
   await expect(slideArea(page).getByText('这里要改')).toHaveCount(1);
+
+  // Saved as a comment of its slide in the file, it is there when the file opens again.
+  const download = page.waitForEvent('download');
+  await page.getByRole('button', { name: /保存文本修改/ }).click();
+  const saved = await downloadBytes(await download);
+  expect(await (await JSZip.loadAsync(saved)).file('ppt/comments/comment1.xml')?.async('string')).toContain('这里要改');
+  await openFile(page, { name: '批注.pptx', bytes: saved });
+  await expect(page.getByTestId('slide').filter({ visible: true }).getByText('这里要改', { exact: true })).toBeVisible();
 });

@@ -108,7 +108,7 @@ describe('SlideView', () => {
     vi.mocked(readers.readPackage).mockResolvedValueOnce({ slidePaths: [], slides: [slide(['甲']), slide(['乙'])] });
     await show(await packageBuffer());
     await click(button('批注'), { clientX: 300, clientY: 40 });
-    const input = host.querySelector<HTMLInputElement>('input[placeholder="批注内容（会话内显示）"]')!;
+    const input = host.querySelector<HTMLInputElement>('input[placeholder="批注内容（保存时写入文件）"]')!;
     expect((input.parentElement as HTMLElement).style.left).toBe('300px');
     const setValue = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value')!.set!;
     await act(async () => {
@@ -118,6 +118,8 @@ describe('SlideView', () => {
     await click(button('确定'));
     const bubble = () => [...host.querySelectorAll<HTMLElement>('[data-testid=slide] > div')].find((d) => d.textContent === '重点');
     expect([bubble()?.style.left, bubble()?.style.top]).toEqual(['50%', '15%']);
+    // The save writes it into the file.
+    expect(lastHandle().dirty).toBe(true);
     await click(button('下一页'));
     expect(bubble()).toBeUndefined();
     await click(button('上一页'));

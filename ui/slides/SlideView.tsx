@@ -20,7 +20,7 @@ import { NotesPane } from './view/NotesPane';
 import { SlideScene } from './view/SlideScene';
 import { SlideShow } from './view/SlideShow';
 import { SlideToolbar } from './view/SlideToolbar';
-import { findInSlides, isEditableShape, withEditedShape, type FindHit } from './view/slideEdits';
+import { findInSlides, isEditableShape, SMARTART_READ_ONLY, withEditedShape, type FindHit } from './view/slideEdits';
 import {
   anchorAtButton,
   anchorAtClick,
@@ -38,6 +38,8 @@ import { Thumbnails } from './view/Thumbnails';
 import { useNearbySlides } from './view/useNearbySlides';
 import { PictureSource, screenPictureUrl } from './view/pictureUrls';
 import { saveSlideTexts } from './writing/saveSlideTexts';
+import { addSlideComments } from './writing/saveComments';
+import { readSlideComments } from './reading/slideComments';
 
 const NO_NOTES: string[] = [];
 const VIEW_STYLE: CSSProperties = { height: '100%', display: 'flex', flexDirection: 'column' };
@@ -117,6 +119,8 @@ export function SlideView({ file, active = true, onHandle }: ViewerProps) {
   const baseBytes = useRef<Uint8Array | null>(null);
   const slidesRef = useRef(slides);
   slidesRef.current = slides;
+  const commentsRef = useRef(comments);
+  commentsRef.current = comments;
   const slideBox = useRef<HTMLDivElement>(null);
 
   useEffect(() => {
@@ -126,6 +130,7 @@ export function SlideView({ file, active = true, onHandle }: ViewerProps) {
     setLegacy(false);
     setError(null);
     setIndex(0);
+    setComments([]);
     archive.current = null;
     baseBytes.current = null;
     savedRuns.current = [];
@@ -142,9 +147,13 @@ export function SlideView({ file, active = true, onHandle }: ViewerProps) {
         setSlides([first]);
         setLoading(false);
       },
-    ).then((content) => {
+    ).then(async (content) => {
       // A read that ends after the view is gone is dropped.
       if (!current) return;
+      const zip = archive.current;
+      const stored = zip && !content.legacy ? await readSlideComments(zip, content.slidePaths, content.slides) : [];
+      if (!current) return;
+      setComments(stored.map((c) => ({ ...c, saved: true })));
       slidePaths.current = content.slidePaths;
       savedRuns.current = content.slides.map((s) => s.runs.slice());
       // A first slide edited while the others were read keeps its edits.
@@ -179,6 +188,8 @@ export function SlideView({ file, active = true, onHandle }: ViewerProps) {
     setSaving(true);
     try {
       const pkg = await OoxmlPackage.open(baseBytes.current ?? new Uint8Array(file.buffer.slice(0)));
+      const added = commentsRef.current.filter((c) => !c.saved);
+      await addSlideComments(pkg, (await pkg.mainDocumentPath()) ?? 'ppt/presentation.xml', slidePaths.current, slidesRef.current, added);
       const bytes = await saveSlideTexts(pkg, slidesRef.current, slidePaths.current, savedRuns.current);
       const saved = await saveAndTell(file.name, bytes, readBack);
       if (saved) {
@@ -190,6 +201,7 @@ export function SlideView({ file, active = true, onHandle }: ViewerProps) {
         slidePaths.current = again.slidePaths;
         savedRuns.current = again.slides.map((s) => s.runs.slice());
         setSlides(again.slides);
+        setComments((all) => all.map((c) => (added.includes(c) ? { ...c, saved: true } : c)));
         setEditing(null);
         setDirty(false);
       }
@@ -300,6 +312,9 @@ export function SlideView({ file, active = true, onHandle }: ViewerProps) {
     if (slide && hit !== null && isEditableShape(slide, hit)) {
       setSelected(hit);
       setEditing(hit);
+    } else if (slide && hit !== null && slide.shapes[hit]?.diagram) {
+      setSelected(hit);
+      showNotice(SMARTART_READ_ONLY);
     }
   };
   const onContextMenu = (event: MouseEvent<HTMLDivElement>) => {
@@ -397,9 +412,10 @@ export function SlideView({ file, active = true, onHandle }: ViewerProps) {
           <CommentPrompt
             x={pendingComment.x}
             y={pendingComment.y}
-            placeholder="批注内容（会话内显示）"
+            placeholder={legacy ? '批注内容（会话内显示）' : '批注内容（保存时写入文件）'}
             onOk={(text) => {
-              setComments((all) => [...all, { page: index, x: pendingComment.nx, y: pendingComment.ny, text }]);
+              setComments((all) => [...all, { page: index, x: pendingComment.nx, y: pendingComment.ny, text, saved: false }]);
+              if (!legacy) setDirty(true);
               setPendingComment(null);
             }}
             onCancel={() => setPendingComment(null)}

@@ -73,6 +73,11 @@ export interface SlideShape extends ShapeBox {
   crop?: { l: number; t: number; r: number; b: number };
   /** A chart drawn from its cached values. */
   chart?: ChartModel;
+  /**
+   * Drawn from a SmartArt diagram's drawing part. Its text is shown but not edited: the diagram's
+   * data part holds the same text, and the two must agree.
+   */
+  diagram?: boolean;
 }
 
 /** A run's character properties, fully resolved. */

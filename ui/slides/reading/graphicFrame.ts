@@ -89,6 +89,7 @@ async function readDiagramDrawing(scope: ShapeTreeScope, dataText: string, box: 
   const frameTransform = { dx: box.x, dy: box.y, sx: t.sx, sy: t.sy };
   const before = scope.shapes.length;
   await walkShapeTree(inner, tree, frameTransform);
+  for (const shape of scope.shapes.slice(before)) shape.diagram = true;
   return scope.shapes.length > before;
 }
 

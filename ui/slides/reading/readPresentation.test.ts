@@ -205,6 +205,21 @@ describe('graphic frames', () => {
     if (table) expect(slide.shapes[0].table).toMatchObject(table);
     else expect(slide.shapes[0].table).toBeUndefined();
   });
+  it('draws a diagram from its drawing part, its shapes placed in the frame and marked as a diagram’s', async () => {
+    const dsp = 'xmlns:dsp="http://schemas.microsoft.com/office/drawing/2008/diagram" xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main"';
+    const data = dataPart.replace('</dgm:dataModel>', '<dgm:extLst><a:ext><dsp:dataModelExt xmlns:dsp="x" relId="rDrawing"/></a:ext></dgm:extLst></dgm:dataModel>');
+    const drawing = `<dsp:drawing ${dsp}><dsp:spTree><dsp:nvGrpSpPr/><dsp:grpSpPr/><dsp:sp><dsp:nvSpPr><dsp:cNvPr id="0" name=""/><dsp:cNvSpPr/></dsp:nvSpPr><dsp:spPr>${xfrm(1, 2, 3, 3)}<a:prstGeom prst="ellipse"/></dsp:spPr><dsp:txBody><a:bodyPr/><a:p><a:r><a:t>步骤一</a:t></a:r></a:p></dsp:txBody></dsp:sp></dsp:spTree></dsp:drawing>`;
+    const slide = await onlySlide(
+      graphicFrame(xfrm(10, 20, 5, 5, 'p:xfrm'), diagramRef),
+      { 'ppt/diagrams/data1.xml': data, 'ppt/diagrams/drawing1.xml': drawing },
+      ['rData', 'diagramData', '../diagrams/data1.xml'],
+      ['rDrawing', 'diagramDrawing', '../diagrams/drawing1.xml'],
+    );
+    expect(slide.shapes).toHaveLength(1);
+    expect(slide.shapes[0]).toMatchObject({ x: 11, y: 22, diagram: true, geometry: { preset: 'ellipse' } });
+    // Its text is drawn but is none of the slide's own, which the save writes.
+    expect(slide.runs).toEqual([]);
+  });
 });
 
 describe('inheritance from layout and master', () => {

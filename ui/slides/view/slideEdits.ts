@@ -77,6 +77,9 @@ export function withEditedShape(slides: readonly Slide[], slideIndex: number, sh
 }
 
 /** Whether a shape can be edited on the slide: a text body with at least one rewritable run. */
+/** Told on a double-click on a diagram's text, which is not edited here. */
+export const SMARTART_READ_ONLY = 'SmartArt 图形中的文字为只读：图形的数据与绘图两处各存一份文字，暂不支持在此修改，以免两处不一致。';
+
 export function isEditableShape(slide: Slide, shapeIndex: number): boolean {
   const body = slide.shapes[shapeIndex]?.body;
   return !!body && body.paragraphs.some((p) => p.runs.some((r) => r.run >= 0 && (slide.runSources[r.run] ?? -1) >= 0));

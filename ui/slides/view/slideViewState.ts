@@ -8,6 +8,8 @@ export interface SlideComment {
   x: number;
   y: number;
   text: string;
+  /** The package holds it (read from the file, or saved since); false for one added since. */
+  saved?: boolean;
 }
 
 export interface CommentAnchor {
