@@ -52,6 +52,22 @@ std::u16string decimal(std::uint32_t n) {
   return std::u16string(s.begin(), s.end());
 }
 
+// A level's fixed part, its property groups and its level text, from `pos`;
+// moves `pos` past it.
+ListLevel readLevel(const LeReader& r, std::uint64_t& pos, std::uint64_t end) {
+  ListLevel level;
+  level.start = static_cast<std::int32_t>(r.u32(pos));
+  level.nfc = r.u8(pos + 4);
+  level.noRestart = (r.u8(pos + 5) & 0x08) != 0;
+  const std::uint8_t cbChpx = r.u8(pos + 24), cbPapx = r.u8(pos + 25);
+  level.restartLimit = r.u8(pos + 26);
+  pos += kLvlfSize + cbPapx + cbChpx;
+  const std::uint16_t cch = r.u16(pos);
+  pos += 2;
+  for (std::uint16_t c = 0; c < cch && pos + 2 <= end; ++c, pos += 2) level.text.push_back(static_cast<char16_t>(r.u16(pos)));
+  return level;
+}
+
 }  // namespace
 
 std::u16string formatListNumber(std::uint32_t n, std::uint8_t nfc) {
@@ -92,40 +108,61 @@ ListLabels::ListLabels(std::span<const std::uint8_t> table, std::uint32_t fcPlfL
     const std::uint64_t levelsEnd = table.size();
     for (std::uint64_t i = 0; i < count && pos < levelsEnd; ++i) {
       const int levels = simple[i] ? 1 : 9;
-      for (int k = 0; k < levels && pos + kLvlfSize <= levelsEnd; ++k) {
-        ListLevel level;
-        level.start = static_cast<std::int32_t>(r.u32(pos));
-        level.nfc = r.u8(pos + 4);
-        level.noRestart = (r.u8(pos + 5) & 0x08) != 0;
-        const std::uint8_t cbChpx = r.u8(pos + 24), cbPapx = r.u8(pos + 25);
-        level.restartLimit = r.u8(pos + 26);
-        pos += kLvlfSize + cbPapx + cbChpx;
-        const std::uint16_t cch = r.u16(pos);
-        pos += 2;
-        for (std::uint16_t c = 0; c < cch && pos + 2 <= levelsEnd; ++c, pos += 2) level.text.push_back(static_cast<char16_t>(r.u16(pos)));
-        lists_[i].levels.push_back(std::move(level));
-      }
+      for (int k = 0; k < levels && pos + kLvlfSize <= levelsEnd; ++k) lists_[i].levels.push_back(readLevel(r, pos, levelsEnd));
     }
   }
   const std::uint64_t lfoEnd = std::uint64_t{fcPlfLfo} + lcbPlfLfo;
   if (lcbPlfLfo >= 4 && lfoEnd <= table.size()) {
     const std::uint64_t count = std::min<std::uint64_t>(r.u32(fcPlfLfo), (lcbPlfLfo - 4) / kLfoSize);
-    for (std::uint64_t i = 0; i < count; ++i) overrides_.push_back(r.u32(fcPlfLfo + 4 + kLfoSize * i));
+    std::vector<std::uint8_t> levelCounts;
+    for (std::uint64_t i = 0; i < count; ++i) {
+      overrides_.push_back({r.u32(fcPlfLfo + 4 + kLfoSize * i), {}, {}, false});
+      levelCounts.push_back(r.u8(fcPlfLfo + 4 + kLfoSize * i + 12));
+    }
+    // After the overrides, each one's data: a position, then its level
+    // overrides, each a start value, the level and flags, and maybe a whole level.
+    std::uint64_t pos = fcPlfLfo + 4 + kLfoSize * count;
+    const std::uint64_t end = table.size();
+    for (std::uint64_t i = 0; i < count && pos < end; ++i) {
+      pos += 4;
+      for (std::uint8_t k = 0; k < std::min<std::uint8_t>(levelCounts[i], 9) && pos + 8 <= end; ++k) {
+        const auto start = static_cast<std::int32_t>(r.u32(pos));
+        const std::uint32_t flags = r.u32(pos + 4);
+        pos += 8;
+        const std::size_t ilvl = flags & 0x0F;
+        const bool startAt = (flags & 0x10) != 0, formatting = (flags & 0x20) != 0;
+        std::optional<ListLevel> level;
+        if (formatting) level = readLevel(r, pos, end);
+        if (ilvl > 8) continue;
+        Override& o = overrides_[i];
+        if (startAt) o.start[ilvl] = formatting ? level->start : start;
+        if (formatting) o.level[ilvl] = std::move(level);
+        o.own = o.own || startAt || formatting;
+      }
+    }
   }
 }
 
 std::u16string ListLabels::next(std::uint16_t ilfo, std::uint8_t ilvl) {
   if (ilfo == 0 || ilfo > overrides_.size() || ilvl > 8) return u"";
-  const std::uint32_t id = overrides_[ilfo - 1];
+  const Override& o = overrides_[ilfo - 1];
+  const std::uint32_t id = o.listId;
   const auto list = std::find_if(lists_.begin(), lists_.end(), [&](const ListDefinition& l) { return l.id == id; });
   if (list == lists_.end() || list->levels.empty()) return u"";
-  const std::size_t level = std::min<std::size_t>(ilvl, list->levels.size() - 1);
-  auto& counters = counters_[id];
+  const std::size_t count = list->levels.size();
+  // The level as this override shows it: its own level, or the list's with its start value.
+  const auto levelOf = [&](std::size_t k) {
+    ListLevel level = o.level[k] ? *o.level[k] : list->levels[std::min(k, count - 1)];
+    if (o.start[k]) level.start = *o.start[k];
+    return level;
+  };
+  const std::size_t level = std::min<std::size_t>(ilvl, count - 1);
+  auto& counters = counters_[o.own ? (std::uint64_t{1} << 32) | ilfo : id];
   counters.resize(9, 0);
-  const auto& def = list->levels[level];
+  const ListLevel def = levelOf(level);
   counters[level] = counters[level] == 0 ? def.start : counters[level] + 1;
   // A number restarts when a level above it goes on.
-  for (std::size_t deeper = level + 1; deeper < list->levels.size(); ++deeper) {
+  for (std::size_t deeper = level + 1; deeper < count; ++deeper) {
     const ListLevel& d = list->levels[deeper];
     if (!d.noRestart && (d.restartLimit == 0xFF || d.restartLimit == 0 || level < d.restartLimit)) counters[deeper] = 0;
   }
@@ -133,9 +170,10 @@ std::u16string ListLabels::next(std::uint16_t ilfo, std::uint8_t ilvl) {
   std::u16string label;
   for (const char16_t c : def.text) {
     if (c < 9) {
-      const std::size_t of = std::min<std::size_t>(c, list->levels.size() - 1);
-      const std::int64_t value = counters[of] == 0 ? list->levels[of].start : counters[of];
-      label += formatListNumber(static_cast<std::uint32_t>(std::max<std::int64_t>(value, 0)), list->levels[of].nfc);
+      const std::size_t of = std::min<std::size_t>(c, count - 1);
+      const ListLevel shown = of == level ? def : levelOf(of);
+      const std::int64_t value = counters[of] == 0 ? shown.start : counters[of];
+      label += formatListNumber(static_cast<std::uint32_t>(std::max<std::int64_t>(value, 0)), shown.nfc);
     } else if (c >= 0x20 && c != 0xF0B7 && c != 0xF0A7 && c != 0xF06C && c != 0xF0D8 && c != 0xF076) {
       label.push_back(c);
     } else if (c >= 0xF000) {

@@ -22,7 +22,7 @@ PieceTable readPlcPcd(const LeReader& r, std::uint64_t plc, std::uint64_t n) {
   for (std::uint64_t i = 0; i <= listed; ++i) t.cps.push_back(r.u32(plc + 4 * i));
   for (std::uint64_t i = 0; i < listed; ++i) {
     const std::uint32_t fcCompressed = r.u32(pcds + 8 * i + 2);
-    t.pieces.push_back({(fcCompressed & 0x40000000) != 0, fcCompressed & 0x3FFFFFFF});
+    t.pieces.push_back({(fcCompressed & 0x40000000) != 0, fcCompressed & 0x3FFFFFFF, r.u16(pcds + 8 * i + 6)});
   }
   t.zeroPieces = n - listed;
   return t;
@@ -33,19 +33,41 @@ PieceTable readPlcPcd(const LeReader& r, std::uint64_t plc, std::uint64_t n) {
 std::optional<PieceTable> parseClx(std::span<const std::uint8_t> table, std::uint32_t fcClx, std::uint32_t lcbClx) {
   const LeReader r{table};
   const std::uint64_t end = std::uint64_t{fcClx} + lcbClx;
+  std::vector<std::vector<std::uint8_t>> lists;
   for (std::uint64_t pos = fcClx; pos < end;) {
     const std::uint8_t type = r.u8(pos);
     if (type == 0x01) {
-      pos += 3 + std::uint64_t{r.u16(pos + 1)};
+      const std::uint64_t size = r.u16(pos + 1) & 0x7FFF;
+      const std::uint64_t from = std::min<std::uint64_t>(pos + 3, table.size()), to = std::min<std::uint64_t>(pos + 3 + size, table.size());
+      lists.emplace_back(table.begin() + static_cast<std::ptrdiff_t>(from), table.begin() + static_cast<std::ptrdiff_t>(to));
+      pos += 3 + size;
     } else if (type == 0x02) {
       const std::uint32_t lcb = r.u32(pos + 1);
       if (lcb < 16 || (lcb - 4) % 12 != 0) return std::nullopt;
-      return readPlcPcd(r, pos + 5, (lcb - 4) / 12);
+      PieceTable t = readPlcPcd(r, pos + 5, (lcb - 4) / 12);
+      t.propertyLists = std::move(lists);
+      return t;
     } else {
       return std::nullopt;
     }
   }
   return std::nullopt;
+}
+
+std::vector<std::uint8_t> pieceSprms(std::uint16_t prm, const std::vector<std::vector<std::uint8_t>>& lists) {
+  if (prm & 1) {
+    const std::size_t index = prm >> 1;
+    return index < lists.size() ? lists[index] : std::vector<std::uint8_t>{};
+  }
+  // A packed sprm: its number in a short table of the most common ones, then a one-byte operand.
+  static constexpr std::pair<std::uint8_t, std::uint16_t> kPacked[] = {
+      {0x05, 0x2403}, {0x09, 0x2407}, {0x0C, 0x260A}, {0x18, 0x2416}, {0x19, 0x2417}, {0x4D, 0x2A0C},
+      {0x55, 0x0835}, {0x56, 0x0836}, {0x57, 0x0837}, {0x5A, 0x083A}, {0x5B, 0x083B}, {0x5C, 0x083C},
+      {0x5E, 0x2A3E}};
+  const std::uint8_t isprm = (prm >> 1) & 0x7F, value = static_cast<std::uint8_t>(prm >> 8);
+  for (const auto& [packed, code] : kPacked)
+    if (packed == isprm) return {static_cast<std::uint8_t>(code & 0xFF), static_cast<std::uint8_t>(code >> 8), value};
+  return {};
 }
 
 PieceMap::PieceMap(std::vector<PieceMapEntry> pieces) : pieces_(std::move(pieces)) {
@@ -91,7 +113,7 @@ std::optional<std::uint64_t> PieceMap::startInOnePiece(std::uint32_t from, std::
 }
 
 void PieceMap::forEachTextRange(std::uint32_t from, std::uint32_t to, std::size_t& budget,
-                                const std::function<void(std::uint64_t, std::uint64_t)>& visit) const {
+                                const std::function<void(std::uint64_t, std::uint64_t, std::uint16_t)>& visit) const {
   if (from >= to) return;
   const auto after = std::lower_bound(pieces_.begin(), pieces_.end(), to,
                                       [](const PieceMapEntry& p, std::uint32_t o) { return p.fc < o; });
@@ -103,7 +125,7 @@ void PieceMap::forEachTextRange(std::uint32_t from, std::uint32_t to, std::size_
     const std::uint64_t end = p.fc + p.per * p.length;
     if (end <= from) continue;
     const std::uint64_t a = std::max<std::uint64_t>(from, p.fc), b = std::min<std::uint64_t>(to, end);
-    visit(p.strStart + (a - p.fc) / p.per, p.strStart + (b - p.fc + p.per - 1) / p.per);
+    visit(p.strStart + (a - p.fc) / p.per, p.strStart + (b - p.fc + p.per - 1) / p.per, p.prm);
   }
 }
 
@@ -122,7 +144,7 @@ PieceMap buildPieceText(const PieceTable& table, DocumentText& text) {
     } else {
       text.appendUtf16(p.abs, p.abs + 2 * static_cast<std::uint64_t>(k));
     }
-    if (text.size() > start) entries.push_back({fc, p.compressed ? 1u : 2u, start, text.size() - start});
+    if (text.size() > start) entries.push_back({fc, p.compressed ? 1u : 2u, start, text.size() - start, p.prm});
   }
   return PieceMap{std::move(entries)};
 }

@@ -34,6 +34,8 @@ std::size_t decodeBudget(std::size_t fileSize) { return 4 * fileSize + (std::siz
 
 constexpr std::uint64_t kNoStart = ~std::uint64_t{0};
 constexpr std::uint16_t kSprmCIstd = 0x4A30;
+constexpr std::uint16_t kSprmPFInTable = 0x2416;
+constexpr std::uint16_t kSprmPFTtp = 0x2417;
 
 // A paragraph run placed in the document text: where its paragraph mark ends,
 // and where its first character lies when one piece holds all of its bytes.
@@ -52,15 +54,17 @@ struct TextSpan {
   std::uint64_t start = 0;
   std::uint64_t end = 0;
   std::uint32_t sprms = 0;
+  std::uint16_t prm = 0;  // the piece's own formatting
 };
 
 class TextLooks {
  public:
-  TextLooks(const StyleSheet& styles, const CharRuns& runs, const PieceMap& map, std::size_t budget)
-      : styles_(styles), runs_(runs) {
+  TextLooks(const StyleSheet& styles, const CharRuns& runs, const PieceTable& pieces, const PieceMap& map,
+            std::size_t budget)
+      : styles_(styles), runs_(runs), pieces_(pieces) {
     for (const CharRun& run : runs.runs)
-      map.forEachTextRange(run.fcA, run.fcB, budget, [&](std::uint64_t a, std::uint64_t b) {
-        if (a < b) spans_.push_back({a, b, run.sprms});
+      map.forEachTextRange(run.fcA, run.fcB, budget, [&](std::uint64_t a, std::uint64_t b, std::uint16_t prm) {
+        if (a < b) spans_.push_back({a, b, run.sprms, prm});
       });
     std::stable_sort(spans_.begin(), spans_.end(), [](const TextSpan& a, const TextSpan& b) { return a.start < b.start; });
   }
@@ -78,7 +82,7 @@ class TextLooks {
       std::uint64_t next = to;
       if (k < spans_.size()) next = std::min(next, spans_[k].start);
       if (covered) next = std::min(next, spans_[k - 1].end);
-      CharFormat format = look(covered ? spans_[k - 1].sprms : 0, istd);
+      CharFormat format = covered ? look(spans_[k - 1].sprms, istd, spans_[k - 1].prm) : look(0, istd);
       if (out.empty() || !(out.back().second == format)) out.emplace_back(static_cast<std::size_t>(pos - from), std::move(format));
       pos = next;
     }
@@ -86,8 +90,8 @@ class TextLooks {
   }
 
   // The look of text with character property list `sprms` in a paragraph of style `istd`.
-  CharFormat look(std::uint32_t sprms, std::uint16_t istd) {
-    const std::uint64_t key = (std::uint64_t{istd} << 32) | sprms;
+  CharFormat look(std::uint32_t sprms, std::uint16_t istd, std::uint16_t prm = 0) {
+    const std::uint64_t key = (std::uint64_t{istd} << 48) | (std::uint64_t{prm} << 32) | sprms;
     if (const auto it = cache_.find(key); it != cache_.end()) return it->second;
     CharFormat format = styles_.text(istd);
     const auto& list = sprms < runs_.sprms.size() ? runs_.sprms[sprms] : runs_.sprms[0];
@@ -95,7 +99,9 @@ class TextLooks {
       if (code == kSprmCIstd) styles_.applyCharacterStyle(static_cast<std::uint16_t>(o[0] | (o[1] << 8)), format);
     });
     const CharFormat style = format;
-    applyCharSprms(list, style, [this](std::uint16_t f) { return styles_.fontName(f); }, format);
+    const FontNames fonts = [this](std::uint16_t f) { return styles_.fontName(f); };
+    applyCharSprms(list, style, fonts, format);
+    if (prm != 0) applyCharSprms(pieceSprms(prm, pieces_.propertyLists), style, fonts, format);
     if (cache_.size() > 4096) cache_.clear();  // a damaged file's many combinations stay bounded
     cache_.emplace(key, format);
     return format;
@@ -104,6 +110,7 @@ class TextLooks {
  private:
   const StyleSheet& styles_;
   const CharRuns& runs_;
+  const PieceTable& pieces_;
   std::vector<TextSpan> spans_;
   std::unordered_map<std::uint64_t, CharFormat> cache_;
 };
@@ -197,8 +204,17 @@ std::vector<DocBlock> readDoc(std::span<const std::uint8_t> bytes) {
     if (!pieces) throw ReadError("段落位置无法对应正文：缺少片段表");
     const auto end = map.positionAfter(run.fcB);
     if (!end) return true;
-    placed.push_back({*end, map.startInOnePiece(run.fcA, run.fcB).value_or(kNoStart), run.fInTable, run.fTtp,
-                      run.istd, run.sprms});
+    PlacedRun p{*end, map.startInOnePiece(run.fcA, run.fcB).value_or(kNoStart), run.fInTable, run.fTtp, run.istd, run.sprms};
+    // Fast save may mark table paragraphs through the piece holding their mark rather than their own properties.
+    if (const std::uint16_t prm = run.fcB > 0 ? map.prmAt(run.fcB - 1) : 0; prm != 0) {
+      const auto extra = pieceSprms(prm, pieces->propertyLists);
+      forEachSprm(extra, [&](std::uint16_t code, std::span<const std::uint8_t> o) {
+        if (code == kSprmPFInTable) p.fInTable = o[0] != 0;
+        if (code == kSprmPFTtp) p.fTtp = o[0] != 0;
+      });
+      p.sprms.insert(p.sprms.end(), extra.begin(), extra.end());
+    }
+    placed.push_back(std::move(p));
     return true;
   };
   const auto runs = table ? forEachParagraphRun(*word, *table, fib.u32(258), fib.u32(262), place) : 0;
@@ -207,7 +223,7 @@ std::vector<DocBlock> readDoc(std::span<const std::uint8_t> bytes) {
     ListLabels labels = ListLabels(*table, fib.u32(738), fib.u32(742), fib.u32(746), fib.u32(750));
     const StyleSheet styles(*table, fib.u32(162), fib.u32(166), readFontNames(*table, fib.u32(274), fib.u32(278)));
     const CharRuns charRuns = readCharRuns(*word, *table, fib.u32(250), fib.u32(254));
-    TextLooks looks(styles, charRuns, map, budget);
+    TextLooks looks(styles, charRuns, *pieces, map, budget);
     return assembleInTextOrder(text, std::move(placed), budget, styles, looks, labels);
   }
 

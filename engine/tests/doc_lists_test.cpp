@@ -82,3 +82,27 @@ TEST(ListLabels, StartValuesAndBadTables) {
   ql::ListLabels huge{table, 0, 0xFFFFFFF0, 0xFFFFFFF0, 0xFFFF};
   EXPECT_EQ(huge.next(1, 0), u"");
 }
+
+TEST(ListLabels, AnOverrideWithAStartValueNumbersOnItsOwn) {
+  std::uint32_t lcbLst = 0, fcLfo = 0, lcbLfo = 0;
+  Bytes table = listTables(lcbLst, fcLfo, lcbLfo);
+  // Two overrides of list 77, the second starting level 0 at 7; then each one's data.
+  table.resize(fcLfo);
+  put32(table, table.size(), 2);
+  for (const std::uint8_t levels : {0, 1}) {
+    Bytes lfo(16, 0);
+    put32(lfo, 0, 77);
+    lfo[12] = levels;
+    table.insert(table.end(), lfo.begin(), lfo.end());
+  }
+  put32(table, table.size(), 0);
+  put32(table, table.size(), 0);
+  put32(table, table.size(), 7);
+  put32(table, table.size(), 0x10);  // level 0, start value given
+  ql::ListLabels labels{table, 0, lcbLst, fcLfo, static_cast<std::uint32_t>(table.size()) - fcLfo};
+  EXPECT_EQ(labels.next(1, 0), u"1.");
+  EXPECT_EQ(labels.next(2, 0), u"7.");
+  EXPECT_EQ(labels.next(2, 1), u"7.a)");
+  EXPECT_EQ(labels.next(2, 0), u"8.");
+  EXPECT_EQ(labels.next(1, 0), u"2.");
+}

@@ -13,6 +13,7 @@ struct WordPiece {
   std::u16string text;  // compressed pieces: each unit (< 0x100) is stored as one byte
   bool compressed = false;
   bool deleted = false;  // stored in the stream, as fast save leaves deleted text, but in no piece
+  std::uint16_t prm = 0;  // the piece's own formatting, as fast save leaves it
 };
 
 struct RunFlags {
@@ -28,6 +29,7 @@ struct WordSpec {
   // save appends new text after the old); empty: the order of the text.
   std::vector<std::size_t> storedOrder;
   bool oneTable = true;  // the FIB names "1Table"
+  std::vector<Bytes> propertyLists;  // the piece table's sprm lists; none: one of two stray bytes
 };
 
 struct WordStreams {
@@ -78,10 +80,12 @@ inline WordStreams buildWordStreams(const WordSpec& spec) {
   if (runOpen) runs.back().fcB += lastPer;
   std::vector<std::uint32_t> cps{0};
   std::vector<std::uint32_t> listedFc;
+  std::vector<std::uint16_t> listedPrm;
   for (std::size_t p = 0; p < spec.pieces.size(); ++p) {
     if (spec.pieces[p].deleted) continue;
     cps.push_back(cps.back() + static_cast<std::uint32_t>(spec.pieces[p].text.size()));
     listedFc.push_back(pieceFc[p]);
+    listedPrm.push_back(spec.pieces[p].prm);
   }
   put32(w, 24, 1024);
   put32(w, 28, static_cast<std::uint32_t>(w.size()));
@@ -119,15 +123,21 @@ inline WordStreams buildWordStreams(const WordSpec& spec) {
   }
 
   Bytes& t = out.table;
-  t = {0x01, 0x02, 0x00, 0xAA, 0xBB, 0x02};  // a Prc of two bytes, then the Pcdt
+  t.clear();
+  for (const Bytes& list : spec.propertyLists.empty() ? std::vector<Bytes>{{0xAA, 0xBB}} : spec.propertyLists) {
+    t.push_back(0x01);  // each a Prc, then the Pcdt
+    put16(t, t.size(), static_cast<std::uint16_t>(list.size()));
+    t.insert(t.end(), list.begin(), list.end());
+  }
+  t.push_back(0x02);
   const std::size_t n = listedFc.size();
   const auto lcb = static_cast<std::uint32_t>(4 * (n + 1) + 8 * n);
   put32(t, t.size(), lcb);
   for (const auto cp : cps) put32(t, t.size(), cp);
-  for (const auto fc : listedFc) {
+  for (std::size_t i = 0; i < n; ++i) {
     put16(t, t.size(), 0);
-    put32(t, t.size(), fc);
-    put16(t, t.size(), 0);
+    put32(t, t.size(), listedFc[i]);
+    put16(t, t.size(), listedPrm[i]);
   }
   put32(w, 418, 0);
   put32(w, 422, static_cast<std::uint32_t>(t.size()));

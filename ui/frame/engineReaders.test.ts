@@ -21,7 +21,7 @@ describe.skipIf(!modulePath)('engine readers through the built module', () => {
     const { startEngine, readDoc, readPpt } = engineReaders(loadModule);
     await Promise.all([startEngine(), startEngine()]);
     const blocks = readDoc(fixture('word-sample.doc'));
-    expect(blocks[0]).toEqual({ type: 'p', text: '青岚办公样例文档' });
+    expect(blocks[0]).toMatchObject({ type: 'p', text: '青岚办公样例文档', style: 'Heading 1', outline: 1 });
     expect(blocks).toContainEqual({ type: 'table', rows: [['姓名', '城市'], ['张三', '杭州']] });
     const ppt = readPpt(fixture('slides-sample.ppt').buffer);
     expect(ppt.slides).toEqual([['第一张：项目概览', '目标一', 'Second line'], ['第二张 Slide two'], [], ['结束 — 谢谢']]);

@@ -1,7 +1,55 @@
 import type { QlEngineModule } from 'ql-engine-wasm';
 
+/** A stretch of a Word 97-2003 paragraph in one look; absent fields are off. */
+export interface DocRun {
+  text: string;
+  /** Size in half-points. */
+  hps: number;
+  /** Latin and East Asian faces. */
+  font?: string;
+  fontEa?: string;
+  b?: boolean;
+  i?: boolean;
+  strike?: boolean;
+  caps?: boolean;
+  smallCaps?: boolean;
+  hidden?: boolean;
+  /** Underline kind as the file numbers it: 1 single, 2 words, 3 double, 4 dotted, 6 thick, 7 dash, … */
+  u?: number;
+  /** 1 superscript, 2 subscript. */
+  va?: number;
+  /** Highlight colour index (1 black … 7 yellow … 16 light grey). */
+  hl?: number;
+  /** "#RRGGBB"; absent: automatic. */
+  color?: string;
+  shading?: string;
+}
+
+/** A paragraph of a Word 97-2003 file; lengths in twips, absent fields zero. */
+export interface DocParagraph {
+  type: 'p';
+  text: string;
+  /** The paragraph style's name ("Normal", "Heading 1", …). */
+  style?: string;
+  /** 1–9 for headings. */
+  outline?: number;
+  /** 0 left, 1 centre, 2 right, 3 justified, 4 distributed. */
+  align?: number;
+  left?: number;
+  right?: number;
+  first?: number;
+  before?: number;
+  after?: number;
+  /** With lineMult 240ths of a line, else twips (negative: exactly); absent: single. */
+  line?: number;
+  lineMult?: boolean;
+  pageBreak?: boolean;
+  /** Together the paragraph's text; absent when the file's formatting could not be placed. */
+  runs?: DocRun[];
+}
+
 /** A paragraph or a simple table read from a Word 97-2003 file. */
-export type DocBlock = { type: 'p'; text: string } | { type: 'table'; rows: string[][] };
+export type DocBlock = DocParagraph | { type: 'table'; rows: string[][] };
 
 /** One paragraph of a legacy slide shape, with the look of its first run. */
 export interface PptParagraph {

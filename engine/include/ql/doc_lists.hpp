@@ -2,7 +2,9 @@
 // List labels of a Word document: the list definitions (LST, with their level
 // formats) and the list overrides (LFO) that paragraphs name, turned into the
 // label Word shows before each numbered or bulleted paragraph.
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -38,9 +40,17 @@ class ListLabels {
   std::u16string next(std::uint16_t ilfo, std::uint8_t ilvl);
 
  private:
+  // A list override: the list it names, and per level a start value or a whole
+  // level of its own. One with either numbers on its own, as Word restarts a list.
+  struct Override {
+    std::uint32_t listId = 0;
+    std::array<std::optional<std::int32_t>, 9> start;
+    std::array<std::optional<ListLevel>, 9> level;
+    bool own = false;
+  };
   std::vector<ListDefinition> lists_;
-  std::vector<std::uint32_t> overrides_;  // per LFO: the list id
-  std::unordered_map<std::uint32_t, std::vector<std::int64_t>> counters_;  // per list id, per level
+  std::vector<Override> overrides_;
+  std::unordered_map<std::uint64_t, std::vector<std::int64_t>> counters_;  // per list (or own override), per level
 };
 
 }  // namespace ql

@@ -1,5 +1,6 @@
-import type { DocBlock } from '../../frame/engineReaders';
-import type { Block, Paragraph, Table, WordDocument } from './model';
+import type { DocBlock, DocParagraph } from '../../frame/engineReaders';
+import { paraPropsOfDoc, pPrXmlOf, rPrXmlOf, runPropsOfDoc } from './docFormatting';
+import type { Block, Paragraph, Table, TextInline, WordDocument } from './model';
 import { DEFAULT_PAGE } from './readDocx';
 
 /**
@@ -10,15 +11,25 @@ export function docModelOf(docBlocks: readonly DocBlock[]): WordDocument {
   const paragraphs: Paragraph[] = [];
   const tables: Table[] = [];
   let cells = 0;
-  const paragraph = (text: string, cellId?: number): Paragraph => {
+  const paragraph = (text: string, cellId?: number, look?: DocParagraph): Paragraph => {
+    // Runs as the file formats them; without them the text is one plain run.
+    const inlines: TextInline[] = look?.runs?.length
+      ? look.runs.map((run) => {
+          const props = runPropsOfDoc(run);
+          return { kind: 'text', rPrXml: rPrXmlOf(props), props, text: run.text, after: '' };
+        })
+      : text
+        ? [{ kind: 'text', rPrXml: '', props: {}, text, after: '' }]
+        : [];
+    const props = look ? paraPropsOfDoc(look) : {};
     const p: Paragraph = {
       kind: 'p',
       id: paragraphs.length,
-      pPrXml: '',
-      props: {},
-      markProps: {},
+      pPrXml: pPrXmlOf(props),
+      props,
+      markProps: inlines[inlines.length - 1]?.props ?? {},
       lead: '',
-      inlines: text ? [{ kind: 'text', rPrXml: '', props: {}, text, after: '' }] : [],
+      inlines,
       ...(cellId !== undefined ? { cellId } : {}),
     };
     paragraphs.push(p);
@@ -26,7 +37,7 @@ export function docModelOf(docBlocks: readonly DocBlock[]): WordDocument {
   };
   const single = { style: 'single', size: 4, color: '#000000' };
   const blocks: Block[] = docBlocks.map((block) => {
-    if (block.type === 'p') return paragraph(block.text);
+    if (block.type === 'p') return paragraph(block.text, undefined, block);
     const columns = Math.max(1, ...block.rows.map((r) => r.length));
     const table: Table = {
       kind: 'table',
