@@ -66,5 +66,6 @@ export async function printSheet(
 ): Promise<HTMLElement> {
   const setup = await printSetupOfPackage(fileBytes, sheetIndex);
   const input = sheetPrintInput(access, setup, selected);
+  await new Promise<void>((resolve) => setTimeout(resolve, 0));
   return buildSheetPrint((r, c) => (input.rowHeights[r]! > 0 && input.columnWidths[c]! > 0 ? access.shownAt(r, c) : ''), input, progress, signal);
 }

@@ -84,6 +84,9 @@ export async function buildSheetPrint(
 ): Promise<HTMLElement> {
   const pages = paginateSheet(input);
   if (pages.length === 0) throw new Error('工作表没有可打印的内容');
+  // Laying out a long sheet's pages is a step of its own.
+  await nextTurn();
+  if (signal.aborted) aborted(signal);
   const tree = doc.createElement('div');
   tree.dataset.printView = 'sheet';
   tree.dataset.printPage = printPageSize(input);
