@@ -45,6 +45,8 @@ interface Sheet {
   limit: number;
   /** For a page in columns, the right edge of its last column: a block flowing past it needs the next page. */
   columnsRight?: number;
+  /** The page began with paragraphs carried over to stay with what follows them; they are not carried again. */
+  carried?: boolean;
 }
 
 function pick(set: HeaderFooterSet, first: boolean, even: boolean): Block[] {
@@ -189,10 +191,11 @@ export async function buildWordPrint(source: PrintSource, progress: (done: numbe
         continue;
       }
       if (alone) return; // Taller than a page and cannot be cut: it runs past the page's foot.
-      const moving = [...keptWith(page.body), el];
+      const moving = [...(page.carried ? [] : keptWith(page.body)), el];
       for (const m of moving) m.remove();
       current = undefined;
       const next = sheet();
+      next.carried = moving.length > 1;
       for (const m of moving.slice(0, -1)) next.body.append(m);
     }
   };
