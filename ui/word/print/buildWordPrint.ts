@@ -43,6 +43,10 @@ interface Sheet {
   body: HTMLElement;
   /** The lowest a block may end, as a viewport y. */
   limit: number;
+  /** For a page in columns, the right edge of its last column: a block flowing past it needs the next page. */
+  columnsRight?: number;
+  /** The page began with paragraphs carried over to stay with what follows them; they are not carried again. */
+  carried?: boolean;
 }
 
 function pick(set: HeaderFooterSet, first: boolean, even: boolean): Block[] {
@@ -132,6 +136,16 @@ export async function buildWordPrint(source: PrintSource, progress: (done: numbe
     const top = Math.max(twipsToPx(page.marginTopTw), headerBottom);
     const bottom = Math.min(sheetBox.height - twipsToPx(page.marginBottomTw), footerTop);
     body.style.cssText = `top:${top}px;left:${left};right:${right};height:${Math.max(bottom - top, 20)}px`;
+    const columns = section.columns;
+    if (columns) {
+      // Columns fill one after another down the page; what does not fit runs into a column past the last.
+      body.style.display = 'block';
+      body.style.columnCount = String(columns.count);
+      body.style.columnGap = `${twipsToPx(columns.spaceTw)}px`;
+      body.style.setProperty('column-fill', 'auto');
+      if (columns.separator) body.style.columnRule = '0.5pt solid #000';
+      return { sheet, body, limit: sheetBox.top + bottom + 0.5, columnsRight: body.getBoundingClientRect().right + 1 };
+    }
     return { sheet, body, limit: sheetBox.top + bottom + 0.5 };
   };
 
@@ -166,23 +180,32 @@ export async function buildWordPrint(source: PrintSource, progress: (done: numbe
       if (fits(el, page)) return;
       const alone = el === page.body.firstElementChild;
       let rest: HTMLElement | null = null;
-      if (el.tagName === 'P') rest = splitParagraph(el, page.limit, alone);
-      else if (el.tagName === 'TABLE') rest = splitTable(el as HTMLTableElement, page.limit);
+      // Blocks are cut only on pages of one column; in columns a block that does not fit moves on whole.
+      if (page.columnsRight === undefined) {
+        if (el.tagName === 'P') rest = splitParagraph(el, page.limit, alone);
+        else if (el.tagName === 'TABLE') rest = splitTable(el as HTMLTableElement, page.limit);
+      }
       if (rest) {
         current = undefined;
         el = rest;
         continue;
       }
       if (alone) return; // Taller than a page and cannot be cut: it runs past the page's foot.
-      const moving = [...keptWith(page.body), el];
+      const moving = [...(page.carried ? [] : keptWith(page.body)), el];
       for (const m of moving) m.remove();
       current = undefined;
       const next = sheet();
+      next.carried = moving.length > 1;
       for (const m of moving.slice(0, -1)) next.body.append(m);
     }
   };
 
-  const fits = (el: HTMLElement, page: Sheet) => el.getBoundingClientRect().bottom <= page.limit;
+  const fits = (el: HTMLElement, page: Sheet) => {
+    if (page.columnsRight === undefined) return el.getBoundingClientRect().bottom <= page.limit;
+    const rects = el.getClientRects();
+    const last = rects[rects.length - 1];
+    return !last || (last.right <= page.columnsRight && last.bottom <= page.limit);
+  };
 
   const total = source.blocks.length + source.notes.length;
   progress(0, total);
@@ -203,7 +226,8 @@ export async function buildWordPrint(source: PrintSource, progress: (done: numbe
           const next = sections[sectionIndex]!;
           if (next.pageNumberStart !== undefined) pageNumber = next.pageNumberStart - 1;
           pageInSection = 0;
-          if (next.start !== 'continuous' || !samePaper(sections[ended]!.page, next.page)) {
+          // A continuous section that changes the paper or the columns starts a page here as well.
+          if (next.start !== 'continuous' || !samePaper(sections[ended]!.page, next.page) || sections[ended]!.columns?.count !== next.columns?.count) {
             current = undefined;
             const parity = next.start === 'oddPage' ? 1 : next.start === 'evenPage' ? 0 : -1;
             // A section that must start on an odd (even) page leaves the page before it blank.

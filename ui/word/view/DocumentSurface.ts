@@ -170,10 +170,47 @@ export async function buildDocument(parts: SurfaceParts, source: SurfaceSource, 
   if (cancelled()) return;
   await source.finish();
   if (cancelled()) return;
+  if (inColumns(parts.surface, model, state)) ownChangeDone();
   const notes = [noteList(readOnly, model.footnotes, 'footnote', '脚注'), noteList(readOnly, model.endnotes, 'endnote', '尾注')].filter(
     (n): n is HTMLElement => !!n,
   );
   parts.notes.replaceChildren(...notes);
+}
+
+/**
+ * Shows the body's sections that run in columns in columns of their own: the editing hosts are
+ * regrouped so that each holds blocks of one section, and a host of a section in columns shows
+ * them in its columns. True when anything moved.
+ */
+export function inColumns(surface: HTMLElement, model: WordDocument, state: SurfaceState): boolean {
+  const sections = model.sections ?? [];
+  if (!sections.some((s) => s.columns)) return false;
+  const sectionOf = new Map<number, number>();
+  sections.forEach((s, i) => s.endParagraphId !== undefined && sectionOf.set(s.endParagraphId, i));
+  const doc = surface.ownerDocument;
+  const chunks: HTMLElement[] = [];
+  let chunk: HTMLElement | undefined;
+  let chunkSection = -1;
+  let section = 0;
+  for (const element of Array.from(surface.querySelectorAll<HTMLElement>(':scope > .ql-word-chunk > *'))) {
+    if (!chunk || chunk.childElementCount >= CHUNK || chunkSection !== section) {
+      chunk = newChunk(doc);
+      chunkSection = section;
+      const columns = sections[section]?.columns;
+      if (columns) {
+        chunk.style.columnCount = String(columns.count);
+        chunk.style.columnGap = `${twipsToPx(columns.spaceTw)}px`;
+        if (columns.separator) chunk.style.columnRule = '1px solid #c8ccd2';
+      }
+      chunks.push(chunk);
+    }
+    chunk.append(element);
+    const ended = element.dataset.p !== undefined && element.classList.contains('ql-word-section-end') ? sectionOf.get(Number(element.dataset.p)) : undefined;
+    if (ended !== undefined && ended >= section) section = ended + 1;
+  }
+  surface.replaceChildren(...chunks);
+  if (state.onChunk) for (const c of chunks) state.onChunk(c);
+  return true;
 }
 
 /** Marks the paragraphs a change touched; added and removed paragraphs the writer finds by their ids. */
