@@ -116,6 +116,29 @@ try {
     print('find_longest_task_ms', found.longest);
   }
 
+  await page.getByLabel('缩放').selectOption('2');
+  let peak = 0;
+  let browserPeak = 0;
+  const sample = () => {
+    const all = pids();
+    peak = Math.max(peak, pssKiB(all.filter(isRenderer)));
+    browserPeak = Math.max(browserPeak, pssKiB(all));
+  };
+  for (;;) {
+    const atEnd = await page.evaluate(() => {
+      const area = document.querySelector('[data-page]').parentElement.parentElement;
+      area.scrollTop += area.clientHeight;
+      return area.scrollTop + area.clientHeight >= area.scrollHeight - 2;
+    });
+    await page.waitForTimeout(40);
+    sample();
+    if (atEnd) break;
+  }
+  await page.waitForFunction(allInViewDrawn, null, { timeout: 120_000, polling: 'raf' });
+  sample();
+  print('pss_200_mib', peak / 1024);
+  print('browser_pss_mib', browserPeak / 1024);
+
   if (process.env.QL_BENCH_PRINT) {
     // Printing: Ctrl+P until the print tree is in place (window.print() then only marks the moment),
     // the longest main-thread task meanwhile, and the renderer's peak PSS with the tree in place.
@@ -140,29 +163,6 @@ try {
     print('print_pdf_pages', (pdf.toString('latin1').match(/\/Type\s*\/Page[^s]/g) ?? []).length);
     await page.evaluate(() => window.dispatchEvent(new Event('afterprint')));
   }
-
-  await page.getByLabel('缩放').selectOption('2');
-  let peak = 0;
-  let browserPeak = 0;
-  const sample = () => {
-    const all = pids();
-    peak = Math.max(peak, pssKiB(all.filter(isRenderer)));
-    browserPeak = Math.max(browserPeak, pssKiB(all));
-  };
-  for (;;) {
-    const atEnd = await page.evaluate(() => {
-      const area = document.querySelector('[data-page]').parentElement.parentElement;
-      area.scrollTop += area.clientHeight;
-      return area.scrollTop + area.clientHeight >= area.scrollHeight - 2;
-    });
-    await page.waitForTimeout(40);
-    sample();
-    if (atEnd) break;
-  }
-  await page.waitForFunction(allInViewDrawn, null, { timeout: 120_000, polling: 'raf' });
-  sample();
-  print('pss_200_mib', peak / 1024);
-  print('browser_pss_mib', browserPeak / 1024);
 } finally {
   await browser.close();
   server.kill();

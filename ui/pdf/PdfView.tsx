@@ -7,7 +7,7 @@ import { useViewerHandle } from '../frame/useViewerHandle';
 import type { ViewerHandle, ViewerProps } from '../frame/viewerProps';
 import { toggledTool, type ToolMode } from './annotations';
 import { CommentPrompt } from '../frame/CommentPrompt';
-import type { AnnotationInfo, Box, Destination, FindHit, OutlineItem, PageLink, PageText, Point } from './engine/types';
+import type { AnnotationInfo, Box, Destination, OutlineItem, PageLink, PageText, Point } from './engine/types';
 import {
   clampZoom,
   fitPageZoom,
@@ -30,6 +30,7 @@ import { PasswordPrompt } from './view/PasswordPrompt';
 import { PdfToolbar, type ZoomChoice } from './view/PdfToolbar';
 import { RenderQueue } from './view/renderQueue';
 import { SidePanel, type PanelTab } from './view/SidePanel';
+import { usePdfFind } from './view/usePdfFind';
 
 const COMMENT_PLACEHOLDER = '批注内容（Enter 确定）';
 /** A highlight drawn over no text must span more than this fraction of the page both ways. */
@@ -446,50 +447,8 @@ export function PdfView({ file, active, onHandle }: ViewerProps) {
   }, [drag !== null, create, goTo]);
 
   // ---- find ----
-  const hits = useRef<FindHit[]>([]);
-  const [hitsVersion, setHitsVersion] = useState(0);
-  const [currentHit, setCurrentHit] = useState(-1);
-  const find = useMemo<FindProvider | undefined>(() => {
-    if (!doc) return undefined;
-    let stop: (() => void) | undefined;
-    return {
-      search(query, report) {
-        stop?.();
-        hits.current = [];
-        setCurrentHit(-1);
-        setHitsVersion((v) => v + 1);
-        if (query === '') {
-          report(0, true);
-          return () => undefined;
-        }
-        stop = doc.find(query, (found, _searched, done) => {
-          for (const h of found) hits.current.push(h);
-          // Marks are drawn only on the pages in view and beside them: hits elsewhere redraw nothing.
-          const { first: f, last: l } = inView.current;
-          if (found.some((h) => h.page >= f - 1 && h.page <= l + 1)) setHitsVersion((v) => v + 1);
-          report(hits.current.length, done);
-        });
-        return () => stop?.();
-      },
-      reveal(index) {
-        const hit = hits.current[index];
-        if (!hit) return;
-        setCurrentHit(index);
-        const el = area.current;
-        const lay = layoutRef.current;
-        if (!el || !lay) return;
-        const y = lay.tops[hit.page] + (hit.boxes[0]?.y ?? 0) * lay.heights[hit.page];
-        el.scrollTop = y - el.clientHeight / 3;
-        setScroll({ top: el.scrollTop, left: el.scrollLeft });
-      },
-      clear() {
-        stop?.();
-        hits.current = [];
-        setCurrentHit(-1);
-        setHitsVersion((v) => v + 1);
-      },
-    };
-  }, [doc]);
+  const scrolledTo = useCallback((top: number, left: number) => setScroll({ top, left }), []);
+  const { find, hits, hitsVersion, currentHit } = usePdfFind(doc, area, layoutRef, inView, scrolledTo);
 
   // ---- save ----
   const [saving, setSaving] = useState(false);
