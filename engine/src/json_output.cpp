@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <optional>
+#include <unordered_map>
 
 
 namespace ql {
@@ -141,9 +142,11 @@ void writeParagraphLook(JsonWriter& w, const ParaFormat& p) {
   if (p.pageBreakBefore) w.raw(R"(,"pageBreak":true)");
 }
 
-void writeRun(JsonWriter& w, const DocRun& run) {
-  const CharFormat& c = run.look;
-  w.raw(R"({"text":)").text(run.text).raw(R"(,"hps":)").number(c.halfPoints);
+// A run's look as its own object; runs name looks by index, so a document's
+// few looks are written once however many runs share them.
+std::string lookJson(const CharFormat& c) {
+  JsonWriter w;
+  w.raw(R"({"hps":)").number(c.halfPoints);
   if (!c.font.empty()) w.raw(R"(,"font":)").text(c.font);
   if (!c.fontEastAsia.empty()) w.raw(R"(,"fontEa":)").text(c.fontEastAsia);
   if (c.bold) w.raw(R"(,"b":true)");
@@ -157,13 +160,15 @@ void writeRun(JsonWriter& w, const DocRun& run) {
   if (c.highlight != 0) w.raw(R"(,"hl":)").number(c.highlight);
   if (c.color) w.raw(R"(,"color":)").colour(c.color);
   if (c.shading) w.raw(R"(,"shading":)").colour(c.shading);
-  w.raw("}");
+  return w.raw("}").str();
 }
 
 }  // namespace
 
 std::string docJson(const std::vector<DocBlock>& blocks) {
   JsonWriter w;
+  std::unordered_map<std::string, std::size_t> lookIndex;
+  std::vector<const std::string*> looks;
   w.raw(R"({"type":"doc","blocks":[)");
   for (std::size_t i = 0; i < blocks.size(); ++i) {
     if (i > 0) w.raw(",");
@@ -171,10 +176,13 @@ std::string docJson(const std::vector<DocBlock>& blocks) {
       w.raw(R"({"type":"p","text":)").text(blocks[i].text);
       writeParagraphLook(w, blocks[i].para);
       if (!blocks[i].runs.empty()) {
+        // Each run as its look's index and its length in the paragraph's text (UTF-16 units).
         w.raw(R"(,"runs":[)");
         for (std::size_t r = 0; r < blocks[i].runs.size(); ++r) {
-          if (r > 0) w.raw(",");
-          writeRun(w, blocks[i].runs[r]);
+          const auto [it, added] = lookIndex.try_emplace(lookJson(blocks[i].runs[r].look), looks.size());
+          if (added) looks.push_back(&it->first);
+          w.raw(r > 0 ? "," : "").number(static_cast<std::int64_t>(it->second)).raw(",");
+          w.number(static_cast<std::int64_t>(blocks[i].runs[r].text.size()));
         }
         w.raw("]");
       }
@@ -188,6 +196,8 @@ std::string docJson(const std::vector<DocBlock>& blocks) {
     }
     w.raw("}");
   }
+  w.raw(R"(],"looks":[)");
+  for (std::size_t i = 0; i < looks.size(); ++i) w.raw(i > 0 ? "," : "").raw(*looks[i]);
   return w.raw("]}").str();
 }
 

@@ -228,7 +228,7 @@ TEST(ReadDoc, FastSavedTableMarkedThroughItsPieces) {
   // own; the pieces holding their marks say "in a table" (one packed sprm) and
   // "ends a row" (a list of the piece table's).
   constexpr std::uint16_t kInTable = (0x18 << 1) | (1 << 8), kRowEndList = 0x0001;
-  WordSpec spec{{{u"Before\r", false},
+  WordSpec fastSaved{{{u"Before\r", false},
                  {u"H1\x07H2\x07", false, false, kInTable},
                  {u"\x07", false, false, kRowEndList},
                  {u"A1\x07", true, false, kInTable},
@@ -236,9 +236,9 @@ TEST(ReadDoc, FastSavedTableMarkedThroughItsPieces) {
                  {u"\x07", false, false, kRowEndList},
                  {u"After\r", false}},
                 {}};
-  spec.storedOrder = {0, 3, 5, 1, 6, 2, 4};
-  spec.propertyLists = {{0x16, 0x24, 1, 0x17, 0x24, 1}};
-  EXPECT_EQ(read(spec), (std::vector{P(u"Before"), T({{u"H1", u"H2"}, {u"A1", u"A2"}}), P(u"After")}));
+  fastSaved.storedOrder = {0, 3, 5, 1, 6, 2, 4};
+  fastSaved.propertyLists = {{0x16, 0x24, 1, 0x17, 0x24, 1}};
+  EXPECT_EQ(read(fastSaved), (std::vector{P(u"Before"), T({{u"H1", u"H2"}, {u"A1", u"A2"}}), P(u"After")}));
 }
 
 TEST(ReadDoc, FailsOnMissingStreamOrWrongIdent) {

@@ -11,8 +11,19 @@ TEST(JsonOutput, MirrorsThePageObjectsAndEscapesText) {
   };
   EXPECT_EQ(ql::docJson(blocks),
             "{\"type\":\"doc\",\"blocks\":[{\"type\":\"p\",\"text\":\"say \\\"hi\\\"\\\\ \\u0009\xE4\xB8\xAD\xF0\x9F\x98\x80\"},"
-            "{\"type\":\"table\",\"rows\":[[\"a\",\"\"],[\"\\u0001\",\"x\xEF\xBF\xBD\"]]}]}");
-  EXPECT_EQ(ql::docJson({}), R"({"type":"doc","blocks":[]})");
+            "{\"type\":\"table\",\"rows\":[[\"a\",\"\"],[\"\\u0001\",\"x\xEF\xBF\xBD\"]]}],\"looks\":[]}");
+  EXPECT_EQ(ql::docJson({}), R"({"type":"doc","blocks":[],"looks":[]})");
+  // Runs name their look by index and give their length; a look shared by runs is written once.
+  ql::CharFormat bold{u"Arial", u"", 24, true};
+  bold.color = 0xFF0000;
+  DocBlock formatted{DocBlock::Type::Paragraph, u"𝐀b c", {}, {}, {{u"𝐀b", bold}, {u" ", {}}, {u"c", bold}}};
+  formatted.para.style = u"Heading 1";
+  formatted.para.outline = 1;
+  formatted.para.align = 1;
+  formatted.para.firstLine = -360;
+  EXPECT_EQ(ql::docJson({formatted}),
+            R"({"type":"doc","blocks":[{"type":"p","text":"𝐀b c","style":"Heading 1","outline":1,"align":1,)"
+            R"("first":-360,"runs":[0,3,1,1,0,1]}],"looks":[{"hps":24,"font":"Arial","b":true,"color":"#FF0000"},{"hps":20}]})");
   EXPECT_EQ(ql::pptJson({12192000, 6858000, {{u"一", u"two"}, {}}, {{}, {u"note"}}, true}),
             "{\"type\":\"ppt\",\"W\":12192000,\"H\":6858000,\"slides\":[[\"\xE4\xB8\x80\",\"two\"],[]],"
             "\"notes\":[[],[\"note\"]],\"recovered\":true,\"drawings\":[],\"pictures\":[]}");

@@ -22,6 +22,19 @@ describe.skipIf(!modulePath)('engine readers through the built module', () => {
     await Promise.all([startEngine(), startEngine()]);
     const blocks = readDoc(fixture('word-sample.doc'));
     expect(blocks[0]).toMatchObject({ type: 'p', text: '青岚办公样例文档', style: 'Heading 1', outline: 1 });
+    const formatted = readDoc(fixture('word-formatting.doc'));
+    expect(formatted[1]).toMatchObject({
+      text: '居中 粗体 斜体 大字',
+      align: 1,
+      runs: [
+        { text: '居中 ', hps: 24, font: 'Liberation Serif', fontEa: '宋体' },
+        { text: '粗体', b: true },
+        { text: ' ' },
+        { text: '斜体', i: true },
+        { text: ' ' },
+        { text: '大字', hps: 40 },
+      ],
+    });
     expect(blocks).toContainEqual({ type: 'table', rows: [['姓名', '城市'], ['张三', '杭州']] });
     const ppt = readPpt(fixture('slides-sample.ppt').buffer);
     expect(ppt.slides).toEqual([['第一张：项目概览', '目标一', 'Second line'], ['第二张 Slide two'], [], ['结束 — 谢谢']]);

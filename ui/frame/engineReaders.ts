@@ -120,6 +120,29 @@ type ReaderEntry = '_ql_read_doc' | '_ql_read_ppt';
 
 const utf8 = new TextDecoder();
 
+/** The reader's output: runs as pairs of a look's index and a length in the paragraph's text. */
+type WireParagraph = Omit<DocParagraph, 'runs'> & { runs?: number[] };
+interface WireDoc {
+  blocks: (WireParagraph | { type: 'table'; rows: string[][] })[];
+  looks?: Omit<DocRun, 'text'>[];
+}
+
+/** Each run with its own text and look (the looks are shared objects: treat them as read-only). */
+export function docBlocksOf(doc: WireDoc): DocBlock[] {
+  const looks = doc.looks ?? [];
+  return doc.blocks.map((block) => {
+    if (block.type !== 'p' || !block.runs) return block as DocBlock;
+    const runs: DocRun[] = [];
+    let at = 0;
+    for (let i = 0; i + 1 < block.runs.length; i += 2) {
+      const length = block.runs[i + 1]!;
+      runs.push({ ...(looks[block.runs[i]!] ?? { hps: 20 }), text: block.text.slice(at, at + length) });
+      at += length;
+    }
+    return { ...block, runs };
+  });
+}
+
 /** The readers over one engine module, started once by `startEngine` and then called synchronously. */
 export function engineReaders(createModule: () => Promise<QlEngineModule>): EngineReaders {
   let engine: QlEngineModule | undefined;
@@ -170,7 +193,7 @@ export function engineReaders(createModule: () => Promise<QlEngineModule>): Engi
     readDoc(bytes) {
       const result = callReader('_ql_read_doc', bytes);
       failIfError(result);
-      return (result as { blocks: DocBlock[] }).blocks;
+      return docBlocksOf(result as WireDoc);
     },
     readPpt(bytes) {
       const result = callReader('_ql_read_ppt', bytes);

@@ -1,4 +1,5 @@
 import { describe, expect, it } from 'vitest';
+import { renderParagraph } from '../view/renderBlocks';
 import type { DocBlock } from '../../frame/engineReaders';
 import { docModelOf } from './docModel';
 import type { Paragraph, TextInline } from './model';
@@ -38,6 +39,18 @@ describe('docModelOf', () => {
     expect(runs(body!)[5]!.props).toMatchObject({ size: 10.5, highlight: 'yellow', shading: '#FFFF00' });
     expect(body!.markProps).toEqual(runs(body!)[5]!.props);
     expect(runs(plain!)).toEqual([{ kind: 'text', rPrXml: '', props: {}, text: '无格式', after: '' }]);
+  });
+
+  it('draws the runs as the file formats them', () => {
+    const ctx = {
+      doc: document, registry: [], editable: false, noteNumbers: new Map(), comments: new Map(),
+      renderedParagraphs: new Set<number>(), renderedTables: new Set<number>(),
+    };
+    const p = renderParagraph(ctx, body!);
+    expect(p.getAttribute('style')).toContain('text-align:justify');
+    const red = Array.from(p.querySelectorAll('span')).find((s) => s.textContent === '红色')!;
+    expect(red.getAttribute('style')).toContain('font-style:italic');
+    expect(red.getAttribute('style')).toContain('color:#C9211E');
   });
 
   it('writes the look as WordprocessingML in schema order, so a save keeps it', () => {
