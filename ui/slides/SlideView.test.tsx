@@ -159,11 +159,19 @@ describe('SlideView', () => {
       await press('Escape');
       expect(host.ownerDocument.querySelector('[data-testid=slide-show]')).toBeNull();
       expect(asked).toEqual([{ request: 'fullscreen', on: true }, { request: 'fullscreen', on: false }]);
+      // The window leaving full screen by other means (the desktop, F11) ends the show too.
+      await press('F5');
+      act(() => {
+        window.dispatchEvent(new CustomEvent('ql-fullscreen', { detail: true }));
+        window.dispatchEvent(new CustomEvent('ql-fullscreen', { detail: false }));
+      });
+      expect(host.ownerDocument.querySelector('[data-testid=slide-show]')).toBeNull();
+      expect(asked.slice(2)).toEqual([{ request: 'fullscreen', on: true }, { request: 'fullscreen', on: false }]);
       // A show whose tab closes gives the screen back too.
       await press('F5', { shiftKey: true });
       act(() => root.unmount());
       root = createRoot(host);
-      expect(asked.slice(2)).toEqual([{ request: 'fullscreen', on: true }, { request: 'fullscreen', on: false }]);
+      expect(asked.slice(4)).toEqual([{ request: 'fullscreen', on: true }, { request: 'fullscreen', on: false }]);
     } finally {
       delete window.webkit;
       vi.mocked(readers.readPackage).mockReset();

@@ -98,6 +98,8 @@ export function SlideView({ file, active = true, onHandle }: ViewerProps) {
   const [comments, setComments] = useState<SlideComment[]>([]);
   const [saving, setSaving] = useState(false);
   const [loading, setLoading] = useState(true);
+  // The first slide shows before the rest are read; printing and find wait for the whole deck.
+  const [complete, setComplete] = useState(false);
   const [legacy, setLegacy] = useState(false);
   const [error, setError] = useState<unknown>(null);
   const [dirty, setDirty] = useState(false);
@@ -127,6 +129,7 @@ export function SlideView({ file, active = true, onHandle }: ViewerProps) {
     let current = true;
     let provisional: Slide | null = null;
     setLoading(true);
+    setComplete(false);
     setLegacy(false);
     setError(null);
     setIndex(0);
@@ -163,6 +166,7 @@ export function SlideView({ file, active = true, onHandle }: ViewerProps) {
       setError(content.error);
       setNotesOpen(content.slides.some((s) => (s.notes?.length ?? 0) > 0));
       setLoading(false);
+      setComplete(true);
     });
     return () => {
       current = false;
@@ -245,7 +249,7 @@ export function SlideView({ file, active = true, onHandle }: ViewerProps) {
     [slides, canPrintNotes, printLayout],
   );
   const readable = !failed && !loading && slides.length > 0;
-  useViewerHandle(onHandle, { dirty, save: canSave ? save : undefined, find: failed || loading ? undefined : find, print: readable ? print : undefined });
+  useViewerHandle(onHandle, { dirty, save: canSave ? save : undefined, find: failed || !complete ? undefined : find, print: readable && complete ? print : undefined });
 
   // The outline, the notes and the strip follow the shown slide a moment later, in renders of
   // their own, so that a step draws the slide first.

@@ -21,9 +21,13 @@ export function printPageSize(input: SheetPrintInput): string {
 }
 
 function pageStyle(input: SheetPrintInput): string {
+  const paper = orientedPaper(input.settings.orientation, input.settings.paper);
   return (
-    `@page { size: ${printPageSize(input)}; margin: ${MARGINS.y}px ${MARGINS.x}px; }` +
-    '.ql-sheet-page { break-after: page; page-break-after: always; }' +
+    // The desktop host prints with no margin of its own (WebKit applies no @page margins), so
+    // each page is a whole sheet that pads itself; a pixel short, since WebKit rounds the
+    // printed height down and a full-height page would spill onto an extra sheet.
+    `@page { size: ${printPageSize(input)}; margin: 0; }` +
+    `.ql-sheet-page { box-sizing: border-box; width: ${paper.width}mm; height: calc(${paper.height}mm - 1px); padding: ${MARGINS.y}px ${MARGINS.x}px; overflow: hidden; break-after: page; page-break-after: always; }` +
     '.ql-sheet-page:last-child { break-after: auto; page-break-after: auto; }' +
     '.ql-sheet-page table { table-layout: fixed; border-collapse: collapse; font: 10pt/1.2 var(--font-sans, sans-serif); }' +
     '.ql-sheet-page td { border: 0.5pt solid #a6a6a6; padding: 0 3px; white-space: nowrap; overflow: hidden; vertical-align: bottom; }' +

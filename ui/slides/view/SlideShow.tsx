@@ -1,6 +1,6 @@
 import { useEffect, useRef, useState, type CSSProperties } from 'react';
 import type { Slide } from '../model';
-import { hostPresent, setWindowFullscreen } from '../../frame/host';
+import { hostPresent, onWindowFullscreen, setWindowFullscreen } from '../../frame/host';
 import { SlideScene } from './SlideScene';
 import { useNearbySlides } from './useNearbySlides';
 import { showKey, nextSlide, previousSlide, startShow, type ShowState, type ShowStep } from './showState';
@@ -54,9 +54,16 @@ export function SlideShow({ slides, from, onEnd }: SlideShowProps) {
     element?.focus();
     // Where full screen is refused, the show still covers the window.
     if (hostPresent()) {
+      // The window leaving full screen by other means (the desktop, F11) ends the show as Esc does.
+      let covered = false;
+      const stop = onWindowFullscreen((on) => {
+        if (on) covered = true;
+        else if (covered) finish();
+      });
       void setWindowFullscreen(true);
       // A show taken away without ending (its tab closed) gives the screen back too.
       return () => {
+        stop();
         if (!ended.current) void setWindowFullscreen(false);
       };
     }
