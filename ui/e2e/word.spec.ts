@@ -2,7 +2,7 @@ import { expect, test, type Page } from '@playwright/test';
 import JSZip from 'jszip';
 import { downloadBytes, fixture, libreOffice, openApp, openFile } from './app';
 
-const LEGACY_SAVE_NOTICE = '旧版 .doc 文档：保存时另存为新的 .docx，保留段落文字和表格；原文件的字体、字号、颜色、图片、页眉页脚等格式不会保留。';
+const LEGACY_SAVE_NOTICE = '旧版 .doc 文档：保存时另存为新的 .docx，保留文字、表格、字体、字号、颜色和段落格式；原文件的图片、页眉页脚和表格内的格式不会保留。';
 
 const surface = (page: Page) => page.locator('.ql-docx-editor');
 const saveButton = (page: Page) => page.getByRole('button', { name: '保存 / 另存为 docx' });

@@ -17,7 +17,7 @@ import { sanitizePaste } from './view/pasteContent';
 import { WORD_RULES } from './view/wordRules';
 import { WORD_READERS } from './wordReaders';
 
-export const LEGACY_SAVE_NOTICE = '旧版 .doc 文档：保存时另存为新的 .docx，保留段落文字和表格；原文件的字体、字号、颜色、图片、页眉页脚等格式不会保留。';
+export const LEGACY_SAVE_NOTICE = '旧版 .doc 文档：保存时另存为新的 .docx，保留文字、表格、字体、字号、颜色和段落格式；原文件的图片、页眉页脚和表格内的格式不会保留。';
 
 /** A link in the surface is text to edit; following it would take the interface away. */
 function keepLinksInPlace(event: MouseEvent): void {
