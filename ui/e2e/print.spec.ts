@@ -1,16 +1,12 @@
 import { expect, test, type Page } from '@playwright/test';
 import PptxGenJS from 'pptxgenjs';
-import { execFile } from 'node:child_process';
-import { mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
+import { readFile } from 'node:fs/promises';
 import path from 'node:path';
-import { promisify } from 'node:util';
 import { build, type Rolldown } from 'vite';
+import { pdfFacts } from './pdfFacts';
 
 // What printing gives, rendered by Chromium's own PDF output of the print media while the print
 // tree is in place: only the document, page for page, at the document's page size.
-const run = promisify(execFile);
-
 async function bundle(entry: string, name: string): Promise<string> {
   const result = await build({
     configFile: false,
@@ -22,21 +18,20 @@ async function bundle(entry: string, name: string): Promise<string> {
   return (result as Rolldown.RolldownOutput[])[0].output[0].code;
 }
 
-async function pdfFacts(pdf: Buffer): Promise<{ pages: number; size: string; text: string }> {
-  const dir = await mkdtemp(path.join(tmpdir(), 'ql-e2e-print-'));
-  try {
-    const file = path.join(dir, 'out.pdf');
-    await writeFile(file, pdf);
-    const info = (await run('pdfinfo', [file])).stdout;
-    const text = (await run('pdftotext', ['-layout', file, '-'])).stdout;
-    return {
-      pages: Number(/Pages:\s+(\d+)/.exec(info)?.[1]),
-      size: /Page size:\s+([\d.]+ x [\d.]+)/.exec(info)?.[1] ?? '',
-      text,
+/**
+ * Loads a bundled print harness into an empty page. window.print() only begins printing (as
+ * WebKit's does once the dialog closes) and marks the moment: the test takes the print media's PDF
+ * then, and ends printing with afterprint.
+ */
+async function startHarness(page: Page, harness: string) {
+  await page.setContent('<!doctype html><html lang="zh-CN"><meta charset="utf-8"><body><div id="root"></div></body></html>');
+  await page.addScriptTag({ content: harness });
+  await page.evaluate(() => {
+    window.print = () => {
+      window.dispatchEvent(new Event('beforeprint'));
+      (window as unknown as { qlPrinting: boolean }).qlPrinting = true;
     };
-  } finally {
-    await rm(dir, { recursive: true, force: true });
-  }
+  });
 }
 
 type Harness = { QlPrint: typeof import('./print/slidesHarness') };
@@ -44,16 +39,7 @@ type Harness = { QlPrint: typeof import('./print/slidesHarness') };
 /** Prints a deck through the harness; the print media's PDF and the print root's stated paper. */
 async function printDeck(page: Page, deck: Buffer, name: string, layout: 'slides' | 'notes', slideCount: number) {
   const harness = await bundle(path.resolve(import.meta.dirname, 'print/slidesHarness.tsx'), 'QlPrint');
-  await page.setContent('<!doctype html><html lang="zh-CN"><meta charset="utf-8"><body><div id="root"></div></body></html>');
-  await page.addScriptTag({ content: harness });
-  // window.print() only begins printing (as WebKit's does once the dialog closes) and marks the
-  // moment: the test takes the print media's PDF then, and ends printing with afterprint.
-  await page.evaluate(() => {
-    window.print = () => {
-      window.dispatchEvent(new Event('beforeprint'));
-      (window as unknown as { qlPrinting: boolean }).qlPrinting = true;
-    };
-  });
+  await startHarness(page, harness);
   const count = await page.evaluate(([bytes, n, l]) => (window as unknown as Harness).QlPrint.start(bytes as number[], n as string, l as 'slides' | 'notes'), [[...deck], name, layout] as const);
   expect(count).toBe(slideCount);
   await page.evaluate(() => (window as unknown as Harness).QlPrint.requestPrint());
@@ -103,14 +89,7 @@ test('a sheet prints its used range in pages at the file’s paper, the frozen h
   const { xlsxPackage } = await import('../sheet/testWorkbooks');
   const workbook = await xlsxPackage({ sheets: [{ name: '清单', xml: sheetXml }] });
 
-  await page.setContent('<!doctype html><html lang="zh-CN"><meta charset="utf-8"><body><div id="root"></div></body></html>');
-  await page.addScriptTag({ content: harness });
-  await page.evaluate(() => {
-    window.print = () => {
-      window.dispatchEvent(new Event('beforeprint'));
-      (window as unknown as { qlPrinting: boolean }).qlPrinting = true;
-    };
-  });
+  await startHarness(page, harness);
   type Harness = { QlSheetPrint: typeof import('./print/sheetHarness') };
   await page.evaluate((bytes) => (window as unknown as Harness).QlSheetPrint.start(bytes, '清单.xlsx'), [...workbook]);
   await page.evaluate(() => (window as unknown as Harness).QlSheetPrint.requestPrint());

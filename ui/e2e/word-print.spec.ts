@@ -1,14 +1,9 @@
 import { expect, test } from '@playwright/test';
-import { execFile } from 'node:child_process';
-import { mkdtemp, rm, writeFile } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
-import path from 'node:path';
-import { promisify } from 'node:util';
 import { libreOffice, openApp, openFile } from './app';
+import { pdfFacts } from './pdfFacts';
 
 // A Word document printed from the app: Chromium's PDF of the print media while the print view is
 // in place holds the document's pages at its own paper size, a header on each, and nothing of the frame.
-const run = promisify(execFile);
 const lo = libreOffice();
 test.afterAll(() => lo.dispose());
 
@@ -26,19 +21,6 @@ function source(): string {
 </office:automatic-styles>
 <office:master-styles><style:master-page style:name="Standard" style:page-layout-name="pm1"><style:header><text:p text:style-name="Header">青岚页眉<text:tab/>第<text:page-number text:select-page="current">1</text:page-number>页<text:tab/>机密</text:p></style:header></style:master-page></office:master-styles>
 <office:body><office:text><text:p text:style-name="Tabbed">目录条目<text:tab/>右对齐</text:p>${paragraphs}<text:p text:style-name="Break">分页之后的第一段。</text:p><table:table table:name="表1"><table:table-column table:number-columns-repeated="2"/>${rows}</table:table><text:p text:style-name="Body">最后一段。</text:p></office:text></office:body></office:document>`;
-}
-
-async function pdfFacts(pdf: Buffer): Promise<{ pages: number; size: string; text: string }> {
-  const dir = await mkdtemp(path.join(tmpdir(), 'ql-e2e-word-print-'));
-  try {
-    const file = path.join(dir, 'out.pdf');
-    await writeFile(file, pdf);
-    const info = (await run('pdfinfo', [file])).stdout;
-    const text = (await run('pdftotext', ['-layout', file, '-'])).stdout;
-    return { pages: Number(/Pages:\s+(\d+)/.exec(info)?.[1]), size: /Page size:\s+([\d.]+ x [\d.]+)/.exec(info)?.[1] ?? '', text };
-  } finally {
-    await rm(dir, { recursive: true, force: true });
-  }
 }
 
 test('a document prints page for page at its own size, the header on every page, none of the frame', async ({ page }) => {
