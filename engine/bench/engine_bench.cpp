@@ -32,6 +32,10 @@ void run(benchmark::State& state, const char* env, Read read) {
 }
 
 void readDoc(benchmark::State& state) { run(state, "QL_BENCH_DOC", [](const auto& b) { return ql::readDoc(b); }); }
+// What plain-text extraction reads: no character formatting.
+void readDocText(benchmark::State& state) {
+  run(state, "QL_BENCH_DOC", [](const auto& b) { return ql::readDoc(b, ql::DocDetail::TextOnly); });
+}
 void readPpt(benchmark::State& state) { run(state, "QL_BENCH_PPT", [](const auto& b) { return ql::readPpt(b); }); }
 void readDocFastSaved(benchmark::State& state) {
   run(state, "QL_BENCH_DOC_FAST_SAVED", [](const auto& b) { return ql::readDoc(b); });
@@ -50,6 +54,7 @@ void readPptJson(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(readDoc)->Unit(benchmark::kMillisecond);
+BENCHMARK(readDocText)->Unit(benchmark::kMillisecond);
 BENCHMARK(readPpt)->Unit(benchmark::kMillisecond);
 BENCHMARK(readDocFastSaved)->Unit(benchmark::kMillisecond);
 BENCHMARK(readPptPowerPointStyle)->Unit(benchmark::kMillisecond);

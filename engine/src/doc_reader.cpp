@@ -121,7 +121,7 @@ class TextLooks {
 // bytes, a paragraph mark in it whose run has no place still ends a paragraph,
 // so its text is never glued to this one.
 std::vector<DocBlock> assembleInTextOrder(const DocumentText& text, std::vector<PlacedRun> placed, std::size_t budget,
-                                          const StyleSheet& styles, TextLooks& looks, ListLabels& labels) {
+                                          const StyleSheet& styles, TextLooks* looks, ListLabels& labels) {
   std::stable_sort(placed.begin(), placed.end(), [](const PlacedRun& a, const PlacedRun& b) { return a.end < b.end; });
   BlockAssembler assembler;
   std::u16string x;
@@ -146,8 +146,10 @@ std::vector<DocBlock> assembleInTextOrder(const DocumentText& text, std::vector<
     applyParaSprms(run.sprms, look.para);
     // Text with stretches past the stream's end decodes shorter than its
     // positions: its look is not placed.
-    if (!x.empty() && from + x.size() == run.end) look.changes = looks.changes(from, run.end, run.istd);
-    look.mark = look.changes.empty() ? looks.look(0, run.istd) : look.changes.back().second;
+    if (looks) {
+      if (!x.empty() && from + x.size() == run.end) look.changes = looks->changes(from, run.end, run.istd);
+      look.mark = look.changes.empty() ? looks->look(0, run.istd) : look.changes.back().second;
+    }
     // A list paragraph starts with the label Word shows (its number or bullet),
     // counted in text order; its list may come from its style.
     if (look.para.ilfo != 0 && !(run.fInTable && run.fTtp))
@@ -159,7 +161,7 @@ std::vector<DocBlock> assembleInTextOrder(const DocumentText& text, std::vector<
 
 }  // namespace
 
-std::vector<DocBlock> readDoc(std::span<const std::uint8_t> bytes) {
+std::vector<DocBlock> readDoc(std::span<const std::uint8_t> bytes, DocDetail detail) {
   const CompoundFile container{bytes};
   std::vector<std::uint8_t> wordStorage, tableStorage;
   const auto word = container.streamView(u"WordDocument", wordStorage);
@@ -222,9 +224,10 @@ std::vector<DocBlock> readDoc(std::span<const std::uint8_t> bytes) {
   if (runs > 0) {
     ListLabels labels = ListLabels(*table, fib.u32(738), fib.u32(742), fib.u32(746), fib.u32(750));
     const StyleSheet styles(*table, fib.u32(162), fib.u32(166), readFontNames(*table, fib.u32(274), fib.u32(278)));
+    if (detail == DocDetail::TextOnly) return assembleInTextOrder(text, std::move(placed), budget, styles, nullptr, labels);
     const CharRuns charRuns = readCharRuns(*word, *table, fib.u32(250), fib.u32(254));
     TextLooks looks(styles, charRuns, *pieces, map, budget);
-    return assembleInTextOrder(text, std::move(placed), budget, styles, looks, labels);
+    return assembleInTextOrder(text, std::move(placed), budget, styles, &looks, labels);
   }
 
   std::u16string all;

@@ -46,7 +46,7 @@ std::vector<std::u16string> readFontNames(std::span<const std::uint8_t> table, s
 
 StyleSheet::StyleSheet(std::span<const std::uint8_t> table, std::uint32_t fc, std::uint32_t lcb,
                        std::vector<std::u16string> fonts)
-    : fonts_(std::move(fonts)) {
+    : fonts_(fonts.begin(), fonts.end()) {
   const LeReader r{table};
   const std::uint64_t end = std::min<std::uint64_t>(std::uint64_t{fc} + lcb, table.size());
   if (lcb < 2 || fc >= end) return;
@@ -102,7 +102,7 @@ void StyleSheet::resolve(std::size_t i, std::vector<std::uint8_t>& state, unsign
   if (hasBase) resolve(s.base, state, depth + 1);
   s.para = hasBase ? styles_[s.base].para : defaultPara_;
   s.text = hasBase ? styles_[s.base].text : defaultText_;
-  s.para.style = s.name;
+  s.para.style = SharedName(s.name);
   // Built-in headings are styles 1–9 whatever their names say.
   if (s.sti >= 1 && s.sti <= 9) s.para.outline = static_cast<std::uint8_t>(s.sti);
   else if (!hasBase) s.para.outline = 0;

@@ -169,6 +169,18 @@ std::string docJson(const std::vector<DocBlock>& blocks) {
   JsonWriter w;
   std::unordered_map<std::string, std::size_t> lookIndex;
   std::vector<const std::string*> looks;
+  // Most runs repeat one of the last few looks: comparing with those spares
+  // writing each run's look out just to find its index.
+  std::vector<std::pair<const CharFormat*, std::size_t>> recent;
+  const auto indexOf = [&](const CharFormat& look) {
+    for (const auto& [seen, index] : recent)
+      if (*seen == look) return index;
+    const auto [it, added] = lookIndex.try_emplace(lookJson(look), looks.size());
+    if (added) looks.push_back(&it->first);
+    if (recent.size() == 8) recent.pop_back();
+    recent.insert(recent.begin(), {&look, it->second});
+    return it->second;
+  };
   w.raw(R"({"type":"doc","blocks":[)");
   for (std::size_t i = 0; i < blocks.size(); ++i) {
     if (i > 0) w.raw(",");
@@ -179,9 +191,7 @@ std::string docJson(const std::vector<DocBlock>& blocks) {
         // Each run as its look's index and its length in the paragraph's text (UTF-16 units).
         w.raw(R"(,"runs":[)");
         for (std::size_t r = 0; r < blocks[i].runs.size(); ++r) {
-          const auto [it, added] = lookIndex.try_emplace(lookJson(blocks[i].runs[r].look), looks.size());
-          if (added) looks.push_back(&it->first);
-          w.raw(r > 0 ? "," : "").number(static_cast<std::int64_t>(it->second)).raw(",");
+          w.raw(r > 0 ? "," : "").number(static_cast<std::int64_t>(indexOf(blocks[i].runs[r].look))).raw(",");
           w.number(static_cast<std::int64_t>(blocks[i].runs[r].text.size()));
         }
         w.raw("]");

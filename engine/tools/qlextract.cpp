@@ -90,7 +90,7 @@ void printJson(const std::string& json) {
 void extract(const std::string& file, std::span<const std::uint8_t> bytes, bool json, bool header) {
   const ql::CompoundFile container{bytes};
   if (container.hasStream(u"WordDocument")) {
-    const auto blocks = ql::readDoc(bytes);
+    const auto blocks = ql::readDoc(bytes, json ? ql::DocDetail::TextAndLooks : ql::DocDetail::TextOnly);
     if (json) return printJson(ql::docJson(blocks));
     if (header) std::printf("==> %s <==\n", file.c_str());
     return printDoc(blocks);

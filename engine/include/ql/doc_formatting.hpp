@@ -3,15 +3,36 @@
 // the file's property modifiers (sprms) leave it, in the file's own units.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace ql {
 
+// A font or style name, read once and shared by every look that uses it, so
+// copying a look (done per run and per paragraph) copies no text.
+class SharedName {
+ public:
+  SharedName() = default;
+  SharedName(std::u16string text)
+      : text_(text.empty() ? nullptr : std::make_shared<const std::u16string>(std::move(text))) {}
+  SharedName(const char16_t* text) : SharedName(std::u16string(text)) {}
+
+  bool empty() const { return !text_; }
+  std::u16string_view view() const { return text_ ? std::u16string_view(*text_) : std::u16string_view{}; }
+  operator std::u16string_view() const { return view(); }
+
+  friend bool operator==(const SharedName& a, const SharedName& b) { return a.text_ == b.text_ || a.view() == b.view(); }
+
+ private:
+  std::shared_ptr<const std::u16string> text_;
+};
+
 struct CharFormat {
-  std::u16string font;           // Latin face
-  std::u16string fontEastAsia;   // East Asian face
+  SharedName font;           // Latin face
+  SharedName fontEastAsia;   // East Asian face
   std::uint16_t halfPoints = 20;
   bool bold = false;
   bool italic = false;
@@ -28,7 +49,7 @@ struct CharFormat {
 };
 
 struct ParaFormat {
-  std::u16string style;        // the paragraph style's name
+  SharedName style;        // the paragraph style's name
   std::uint8_t outline = 0;    // 1–9 for headings, 0 body text
   std::uint8_t align = 0;      // 0 left, 1 centre, 2 right, 3 justified, 4 distributed
   std::int32_t left = 0;       // twips
@@ -45,7 +66,7 @@ struct ParaFormat {
 };
 
 // Font names by index, for the sprms that name a font.
-using FontNames = std::function<std::u16string(std::uint16_t)>;
+using FontNames = std::function<SharedName(std::uint16_t)>;
 
 // Visits each sprm of a property list with its operand; stops at the list's end
 // or where an operand would run past it.

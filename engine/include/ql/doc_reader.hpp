@@ -30,7 +30,12 @@ struct DocBlock {
 // `kept`, the index in `text` of each unit of the result.
 std::u16string stripFieldCodes(std::u16string_view text, std::vector<std::uint32_t>* kept = nullptr);
 
-// A Word 97-2003 binary document as paragraphs and tables. Throws ReadError.
-std::vector<DocBlock> readDoc(std::span<const std::uint8_t> bytes);
+// How much a reading keeps: plain text needs no character formatting, which
+// costs more than the text itself to work out.
+enum class DocDetail { TextOnly, TextAndLooks };
+
+// A Word 97-2003 binary document as paragraphs and tables; with TextOnly every
+// paragraph's runs are empty. Throws ReadError.
+std::vector<DocBlock> readDoc(std::span<const std::uint8_t> bytes, DocDetail detail = DocDetail::TextAndLooks);
 
 }  // namespace ql

@@ -27,7 +27,7 @@ class StyleSheet {
   // Applies a character style (with its bases) over `out`.
   void applyCharacterStyle(std::uint16_t istd, CharFormat& out) const;
 
-  std::u16string fontName(std::uint16_t ftc) const { return ftc < fonts_.size() ? fonts_[ftc] : std::u16string{}; }
+  SharedName fontName(std::uint16_t ftc) const { return ftc < fonts_.size() ? fonts_[ftc] : SharedName{}; }
 
  private:
   struct Style {
@@ -41,7 +41,7 @@ class StyleSheet {
   };
   void resolve(std::size_t i, std::vector<std::uint8_t>& state, unsigned depth);
 
-  std::vector<std::u16string> fonts_;
+  std::vector<SharedName> fonts_;
   std::vector<Style> styles_;
   ParaFormat defaultPara_;
   CharFormat defaultText_;
