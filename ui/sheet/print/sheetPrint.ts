@@ -35,44 +35,38 @@ function pageStyle(input: SheetPrintInput): string {
   );
 }
 
-function rowElement(doc: Document, texts: ShownTexts, r: number, columns: readonly number[], height: number): HTMLTableRowElement {
-  const tr = doc.createElement('tr');
-  tr.style.height = `${height}px`;
+const ESCAPES: Record<string, string> = { '&': '&amp;', '<': '&lt;', '>': '&gt;', '\r': '&#13;' };
+const escapeText = (text: string) => text.replace(/[&<>\r]/g, (ch) => ESCAPES[ch]!);
+
+function rowMarkup(texts: ShownTexts, r: number, columns: readonly number[], height: number): string {
+  let html = `<tr style="height: ${height}px;">`;
   for (const c of columns) {
-    const td = doc.createElement('td');
     const text = texts(r, c);
-    if (text !== '') {
-      td.textContent = text;
-      if (NUMBER.test(text)) td.className = 'n';
-    }
-    tr.appendChild(td);
+    if (text === '') html += '<td></td>';
+    else html += `${NUMBER.test(text) ? '<td class="n">' : '<td>'}${escapeText(text)}</td>`;
   }
-  return tr;
+  return `${html}</tr>`;
 }
 
-function pageElement(doc: Document, texts: ShownTexts, input: SheetPrintInput, whole: PrintedPage): HTMLElement {
+/**
+ * One page as markup. A long sheet prints a million and more cells: the parser makes them with no
+ * script object per element, which keeps each step and the garbage collector's pauses short.
+ */
+function pageMarkup(texts: ShownTexts, input: SheetPrintInput, whole: PrintedPage): string {
   // Hidden rows and columns (no height or width) print nothing.
   const shown = (r: number) => input.rowHeights[r]! > 0;
-  const page = { ...whole, headerRows: whole.headerRows.filter(shown), rows: whole.rows.filter(shown), columns: whole.columns.filter((c) => input.columnWidths[c]! > 0) };
-  const div = doc.createElement('div');
-  div.className = 'ql-sheet-page';
-  const table = doc.createElement('table');
-  const colgroup = doc.createElement('colgroup');
+  const columns = whole.columns.filter((c) => input.columnWidths[c]! > 0);
+  let cols = '';
   let width = 0;
-  for (const c of page.columns) {
-    const col = doc.createElement('col');
-    col.style.width = `${input.columnWidths[c]}px`;
+  for (const c of columns) {
+    cols += `<col style="width: ${input.columnWidths[c]}px;">`;
     width += input.columnWidths[c];
-    colgroup.appendChild(col);
   }
-  table.style.width = `${width}px`;
-  if (page.scale < 1) table.style.setProperty('zoom', String(page.scale));
-  table.appendChild(colgroup);
-  const body = doc.createElement('tbody');
-  for (const r of [...page.headerRows, ...page.rows]) body.appendChild(rowElement(doc, texts, r, page.columns, input.rowHeights[r]));
-  table.appendChild(body);
-  div.appendChild(table);
-  return div;
+  const zoom = whole.scale < 1 ? ` zoom: ${whole.scale};` : '';
+  let html = `<div class="ql-sheet-page"><table style="width: ${width}px;${zoom}"><colgroup>${cols}</colgroup><tbody>`;
+  for (const r of whole.headerRows) if (shown(r)) html += rowMarkup(texts, r, columns, input.rowHeights[r]);
+  for (const r of whole.rows) if (shown(r)) html += rowMarkup(texts, r, columns, input.rowHeights[r]);
+  return `${html}</tbody></table></div>`;
 }
 
 /**
@@ -102,7 +96,7 @@ export async function buildSheetPrint(
   while (done < pages.length) {
     if (signal.aborted) aborted(signal);
     const stepEnd = performance.now() + STEP_MS;
-    do tree.appendChild(pageElement(doc, texts, input, pages[done++]));
+    do tree.insertAdjacentHTML('beforeend', pageMarkup(texts, input, pages[done++]));
     while (done < pages.length && performance.now() < stepEnd);
     progress(done, pages.length);
     await nextTurn();
