@@ -238,7 +238,19 @@ std::string pptJson(const PptContent& content) {
       w.raw(R"(,"fill":)").colour(s.fill).raw(R"(,"line":)").colour(s.line);
       w.raw(R"(,"pic":)").number(s.picture).raw(R"(,"ph":")");
       if (s.placeholder != 0) w.raw(std::string_view(&s.placeholder, 1));
-      w.raw(R"(","master":)").raw(s.fromMaster ? "true" : "false").raw(R"(,"paras":[)");
+      w.raw(R"(","master":)").raw(s.fromMaster ? "true" : "false");
+      // Written only where set, so plain shapes stay short.
+      if (s.lineWidth > 0) w.raw(R"(,"lw":)").number(s.lineWidth);
+      if (s.lineStart != 0) w.raw(R"(,"head":)").number(s.lineStart);
+      if (s.lineEnd != 0) w.raw(R"(,"tail":)").number(s.lineEnd);
+      if (s.flipH) w.raw(R"(,"flipH":true)");
+      if (s.flipV) w.raw(R"(,"flipV":true)");
+      if (s.crop != std::array<std::int32_t, 4>{}) {
+        w.raw(R"(,"crop":[)");
+        for (std::size_t k2 = 0; k2 < 4; ++k2) w.raw(k2 > 0 ? "," : "").number(s.crop[k2]);
+        w.raw("]");
+      }
+      w.raw(R"(,"paras":[)");
       for (std::size_t p = 0; p < s.paragraphs.size(); ++p) {
         const DrawnParagraph& para = s.paragraphs[p];
         if (p > 0) w.raw(",");

@@ -47,6 +47,9 @@ struct Walker {
   struct Properties {
     std::optional<std::uint32_t> fillColor, lineColor, pib;
     std::optional<bool> filled, lined;
+    std::int64_t lineWidth = 0;
+    std::uint8_t lineStart = 0, lineEnd = 0;
+    std::array<std::int32_t, 4> crop{};
   };
 
   Properties properties(const PptRecord& fopt) const {
@@ -60,6 +63,10 @@ struct Walker {
         case 0x0104: p.pib = value; break;
         case 0x0181: p.fillColor = value; break;
         case 0x01C0: p.lineColor = value; break;
+        case 0x01CB: p.lineWidth = value; break;
+        case 0x01D0: p.lineStart = static_cast<std::uint8_t>(std::min<std::uint32_t>(value, 5)); break;
+        case 0x01D1: p.lineEnd = static_cast<std::uint8_t>(std::min<std::uint32_t>(value, 5)); break;
+        case 0x0100: case 0x0101: case 0x0102: case 0x0103: p.crop[id - 0x0100] = static_cast<std::int32_t>(value); break;
         case 0x01BF:
           if (value & 0x100000) p.filled = (value & 0x10) != 0;
           break;
@@ -229,10 +236,13 @@ struct Walker {
     if (props) {
       if (props->fillColor && props->filled.value_or(true)) out.fill = color(*props->fillColor);
       if (props->lined.value_or(props->lineColor.has_value()) && props->lineColor) out.line = color(*props->lineColor);
+      out.lineWidth = props->lineWidth, out.lineStart = props->lineStart, out.lineEnd = props->lineEnd;
+      out.crop = props->crop;
       if (props->pib && in.pictures != nullptr && in.pictureList != nullptr)
         out.picture = in.pictures->picture(*props->pib, *in.pictureList);
     }
     if (text) out.paragraphs = paragraphs(*text);
+    out.flipH = (flags & 0x40) != 0, out.flipV = (flags & 0x80) != 0;
     out.fromMaster = skipPlaceholders;
     (void)depth;
     drawing.shapes.push_back(std::move(out));

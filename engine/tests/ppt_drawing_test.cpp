@@ -1,5 +1,5 @@
-// Slides laid out as their drawings say: a shape's anchor, type, fill and
-// text look; groups placed through their coordinates; pictures from the
+// Slides laid out as their drawings say: a shape's anchor, type, fill, line,
+// flips, picture crop and text look; groups placed through their coordinates; pictures from the
 // Pictures stream; the master's background and its shapes that are not
 // placeholders. Built byte by byte.
 #include <gtest/gtest.h>
@@ -70,9 +70,10 @@ TEST(PptDrawing, ShapesGroupsPicturesAndTheMaster) {
                                          container(0xF00D, {textHeader(0), textChars(u"标题\r第二段"), style(6)})});
   // A group whose children are given in 0..1000 coordinates over the box 0,0–800,400.
   const Bytes group = container(0xF003, {container(0xF004, {fsp(0, 0x201), rect32(0xF009, 0, 0, 1000, 1000), anchor(0, 0, 800, 400)}),
-                                         container(0xF004, {fsp(3, 0xA02), rect32(0xF00F, 500, 500, 1000, 1000),
+                                         container(0xF004, {fsp(3, 0xA42), rect32(0xF00F, 500, 500, 1000, 1000),
                                                             container(0xF00D, {textChars(u"组内")})})});
-  const Bytes picture = container(0xF004, {fsp(75, 0xA00), fopt({{0x4104, 1}}), anchor(400, 0, 100, 500)});
+  const Bytes picture = container(0xF004, {fsp(75, 0xA00), fopt({{0x4104, 1}, {0x0100, 0x4000}, {0x0103, 0xFFFF8000}, {0x01CB, 25400}, {0x01D1, 1}}),
+                                           anchor(400, 0, 100, 500)});
   const Bytes background = container(0xF004, {fsp(1, 0xC00), fopt({{0x0181, 0x00FFEEDD}})});
   const Bytes drawing = container(0x040C, {container(0xF002, {container(0xF003, {container(0xF004, {fsp(0, 0x5)}), title, group, picture}), background})});
   const Bytes slideRec = slide({record(1007, words({0, 0, 0, 0x80000000, 0, 0x0001})), drawing});  // master's shapes, own background
@@ -113,8 +114,13 @@ TEST(PptDrawing, ShapesGroupsPicturesAndTheMaster) {
   EXPECT_EQ((std::vector<std::int64_t>{child.x, child.y, child.cx, child.cy}),
             (std::vector<std::int64_t>{400 * 1587, 200 * 1587, 400 * 1587, 200 * 1587}));
   EXPECT_EQ(child.paragraphs[0].text, u"组内");
+  EXPECT_TRUE(child.flipH);
+  EXPECT_FALSE(child.flipV);
 
   ASSERT_EQ(d.shapes[3].picture, 0);
+  EXPECT_EQ(d.shapes[3].crop, (std::array<std::int32_t, 4>{0x4000, 0, 0, -0x8000}));  // a quarter off the top, padding right
+  EXPECT_EQ(d.shapes[3].lineWidth, 25400);
+  EXPECT_EQ(d.shapes[3].lineEnd, 1);
   ASSERT_EQ(content.pictures.size(), 1u);
   EXPECT_EQ(content.pictures[0].kind, "png");
   EXPECT_EQ(content.pictures[0].data, png);

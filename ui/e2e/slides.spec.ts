@@ -139,6 +139,20 @@ test('the .ppt twin shows its text per slide, the legacy notice and a save that 
   await expect(slideArea(page).locator('svg tspan')).toHaveText(['本周数据', '项目', '数量', '阅读', '12']);
 });
 
+test('a .ppt written by LibreOffice is drawn with its ellipse, its thick red line and its texts', async ({ page }) => {
+  // LibreOffice's own drawing shapes (an ellipse with text, a 0.2 cm red line, a text box), saved as .ppt here.
+  const ppt = await lo.convert(Buffer.from((await fixture('slides/fixtures/shapes.fodp')).bytes), 'shapes.fodp', 'ppt', 'ppt');
+  await openFile(page, { name: '图形.ppt', bytes: ppt });
+  await expect(counter(page)).toHaveText('1 / 1');
+  const slide = slideArea(page).filter({ visible: true }).first();
+  await expect(slide.locator('svg tspan')).toContainText(['椭圆', '椭圆旁的说明']);
+  // The ellipse is drawn as two arcs in its fill colour; the line in red, 0.2 cm (about 5.7 pt) wide.
+  await expect(slide.locator('path[fill="#2E75B6"]')).toHaveAttribute('d', /^M[^A]*A[^A]*A/);
+  const line = slide.locator('path[stroke="#FF0000"]');
+  await expect(line).toHaveCount(1);
+  expect(Number(await line.getAttribute('stroke-width'))).toBeCloseTo(5.67, 1);
+});
+
 test('content decides the reader: a package named .ppt opens as a package', async ({ page }) => {
   const { bytes } = await fixture('slides/fixtures/weekly.pptx');
   await openFile(page, { name: '改名.ppt', bytes });

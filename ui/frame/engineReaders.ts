@@ -81,6 +81,15 @@ export interface PptShape {
   ph: 't' | 'b' | '';
   /** Drawn from the slide's master (its shapes other than placeholders). */
   master: boolean;
+  /** Line width in EMU; absent: not given. */
+  lw?: number;
+  /** Arrowheads at the line's start and end: 1 triangle, 2 stealth, 3 diamond, 4 oval, 5 open; absent: none. */
+  head?: number;
+  tail?: number;
+  flipH?: boolean;
+  flipV?: boolean;
+  /** Picture cropping: top, bottom, left, right, each a 16.16 fixed fraction of the picture (negative: padding). */
+  crop?: [number, number, number, number];
   paras: PptParagraph[];
 }
 

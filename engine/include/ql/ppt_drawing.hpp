@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -33,6 +34,10 @@ struct DrawnShape {
   std::int32_t picture = -1;  // index into PptContent::pictures
   char placeholder = 0;       // t: a title placeholder, b: a body placeholder, 0: none
   bool fromMaster = false;
+  std::int64_t lineWidth = 0;          // EMU; 0: not given (the viewer's default width)
+  std::uint8_t lineStart = 0, lineEnd = 0;  // arrowheads: 0 none, 1 triangle, 2 stealth, 3 diamond, 4 oval, 5 open
+  bool flipH = false, flipV = false;
+  std::array<std::int32_t, 4> crop{};  // top, bottom, left, right: 16.16 fractions of the picture cut away
   bool operator==(const DrawnShape&) const = default;
 };
 

@@ -119,6 +119,53 @@ describe('slides from the engine drawings', () => {
     expect(emf).toMatchObject({ isPic: false, img: '', placeholder: 'EMF 图片' });
   });
 
+  const one = (s: PptShape, pictures: PptContent['pictures'] = []) =>
+    legacySlidesFromPpt({ W, H, slides: [[]], drawings: [{ bg: null, shapes: [s] }], pictures }).slides[0].shapes[0];
+
+  it.each([
+    [1, undefined],
+    [202, undefined],
+    [3, 'ellipse'],
+    [4, 'diamond'],
+    [5, 'triangle'],
+    [13, 'rightArrow'],
+    [20, 'line'],
+    [32, 'straightConnector1'],
+    [116, 'flowChartTerminator'],
+    [0, undefined],
+  ])('shape type %i draws as %s', (type, preset) => {
+    expect(one(shape({ type })).geometry?.preset).toBe(preset);
+  });
+
+  it('a rounded rectangle stays the rounded box, with its outline when it has one', () => {
+    const rounded = one(shape({ type: 2, line: '#000000' }));
+    expect(rounded).toMatchObject({ rounded: true, stroke: { color: '#000000' } });
+    expect(rounded.geometry).toBeUndefined();
+  });
+
+  it('strokes lines with their width, colour and arrowheads; no line colour draws no line', () => {
+    const thick = one(shape({ type: 20, cy: 0, line: '#FF0000', lw: 76200, tail: 1, head: 5, flipV: true }));
+    expect(thick).toMatchObject({
+      cy: 0,
+      geometry: { preset: 'line' },
+      stroke: { color: '#FF0000', width: 76200, dash: 'solid', head: 'arrow', tail: 'triangle' },
+      flipV: true,
+    });
+    expect(one(shape({ type: 3, line: '#336699' })).stroke?.width).toBe(9525);
+    expect(one(shape({ type: 3, line: null, lw: 76200 })).stroke).toBeUndefined();
+    // A flat box is nothing to draw; a flat line is a line.
+    expect(one(shape({ type: 1, cy: 0 }))).toBeUndefined();
+  });
+
+  it('crops pictures by their 16.16 fractions and never mirrors text', () => {
+    const pic = one(shape({ type: 75, pic: 0, crop: [0x4000, 0, 0x8000, -0x1000] }), [{ kind: 'png', data: 'iVBORw0KGgo=' }]);
+    expect(pic.crop).toEqual({ t: 0.25, b: 0, l: 0.5, r: -0.0625 });
+    expect(one(shape({ type: 75, pic: -1, crop: [0x4000, 0, 0, 0] })).crop).toBeUndefined();
+    const text = one(shape({ type: 5, flipH: true, paras: [para('上')] }));
+    expect(text.flipH).toBeUndefined();
+    expect(text.lines).toEqual(['上']);
+  });
+
   it('lays out text alone for slides without a drawing (recovery mode)', () => {
     const read = legacySlidesFromPpt({ W, H, slides: [['a', 'b']], drawings: [], recovered: true });
     expect(read.slides[0].shapes.map((s) => s.lines)).toEqual([['a'], ['b']]);

@@ -155,7 +155,17 @@ function ShapeDrawing({ shape, runs, id, hideText }: DrawingProps) {
   if (shape.chart) return <ChartDrawing shape={shape} />;
   if (shape.table) return <TableShape shape={shape} />;
   if (shape.placeholder !== undefined) return <UnsupportedShape shape={shape} label={shape.placeholder} />;
-  if (isRich(shape)) return <RichShape shape={shape} runs={runs} id={id} hideText={hideText} />;
+  if (isRich(shape)) {
+    const rich = <RichShape shape={shape} runs={runs} id={id} hideText={hideText} />;
+    // Shapes read as finished lines (legacy slides) have no text body: their lines go over the outline.
+    if (shape.body !== undefined || shape.lines.length === 0 || hideText) return rich;
+    return (
+      <g>
+        {rich}
+        <TextShape shape={{ ...shape, fill: null, img: '' }} />
+      </g>
+    );
+  }
   if (shape.isPic) return stretchedImage(rectOf(shape), shape.img);
   return <TextShape shape={shape} />;
 }
