@@ -16,12 +16,15 @@ export async function openApp(page: Page): Promise<void> {
   await expect(page.getByText('青岚办公 · 轻量全格式读改').first()).toBeVisible();
 }
 
+/** The active tab of the frame's strip (a viewer's own tabs, such as a side panel's, are not it). */
+export const activeFileTab = (page: Page) => page.getByRole('tablist', { name: '打开的文件' }).getByRole('tab', { selected: true });
+
 /** Opens one file through the frame's chooser, as a user would. */
 export async function openFile(page: Page, file: FilePayload): Promise<void> {
   const chooser = page.waitForEvent('filechooser');
   await page.getByRole('button', { name: '打开文件' }).first().click();
   await (await chooser).setFiles({ name: file.name, mimeType: 'application/octet-stream', buffer: Buffer.from(file.bytes) });
-  await expect(page.getByRole('tab', { selected: true })).toContainText(file.name);
+  await expect(activeFileTab(page)).toContainText(file.name);
 }
 
 export async function fixture(relPath: string): Promise<FilePayload> {

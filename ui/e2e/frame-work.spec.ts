@@ -1,12 +1,11 @@
 import { utils, write } from '@e965/xlsx';
 import { expect, test, type Page } from '@playwright/test';
-import { openApp, openFile } from './app';
+import { activeFileTab, openApp, openFile } from './app';
 
 // The frame's promise that work is never lost: the edited dot, the close question, the keys, the
 // save notice, the find bar and the tab strip, in Chromium against the built page.
 
 const tabNames = (page: Page) => page.getByRole('tab').allTextContents();
-const activeTab = (page: Page) => page.getByRole('tab', { selected: true });
 const text = (content: string) => ({ name: '', bytes: Buffer.from(content) });
 
 function workbook(): Buffer {
@@ -31,24 +30,24 @@ test.beforeEach(async ({ page }) => {
 test('the open dialog takes several files; keys close one tab and cycle through them', async ({ page }) => {
   await openMany(page, ['A.txt', 'B.txt', 'C.txt', 'D.txt']);
   expect(await tabNames(page)).toEqual(['A.txt', 'B.txt', 'C.txt', 'D.txt']);
-  await expect(activeTab(page)).toHaveText('D.txt');
+  await expect(activeFileTab(page)).toHaveText('D.txt');
 
   await page.keyboard.press('Control+Tab');
-  await expect(activeTab(page)).toHaveText('A.txt');
+  await expect(activeFileTab(page)).toHaveText('A.txt');
   await page.keyboard.press('Control+Shift+Tab');
-  await expect(activeTab(page)).toHaveText('D.txt');
+  await expect(activeFileTab(page)).toHaveText('D.txt');
   await page.keyboard.press('Control+PageUp');
-  await expect(activeTab(page)).toHaveText('C.txt');
+  await expect(activeFileTab(page)).toHaveText('C.txt');
   await page.keyboard.press('Control+PageDown');
-  await expect(activeTab(page)).toHaveText('D.txt');
+  await expect(activeFileTab(page)).toHaveText('D.txt');
 
   await page.getByRole('tab', { name: 'B.txt' }).click();
   await page.keyboard.press('Control+w');
   await expect(page.getByRole('tab')).toHaveCount(3);
-  await expect(activeTab(page)).toHaveText('C.txt'); // the right neighbour
+  await expect(activeFileTab(page)).toHaveText('C.txt'); // the right neighbour
   await page.getByRole('tab', { name: 'D.txt' }).click();
   await page.keyboard.press('Control+w');
-  await expect(activeTab(page)).toHaveText('C.txt'); // the last tab: its left neighbour
+  await expect(activeFileTab(page)).toHaveText('C.txt'); // the last tab: its left neighbour
   expect(await tabNames(page)).toEqual(['A.txt', 'C.txt']);
 });
 
@@ -69,7 +68,7 @@ test('an edited workbook shows a dot, asks before closing, and Ctrl+S saves with
   await openFile(page, { name: '库存.xlsx', bytes: workbook() });
   await expect(sheetCell(page, 'B2')).toHaveText('3');
   await typeInCell(page, 'B2', '7');
-  const dot = activeTab(page).getByTestId('edited-dot');
+  const dot = activeFileTab(page).getByTestId('edited-dot');
   await expect(dot).toBeVisible();
 
   // Another tab and back: the edit is still there, the file not read again.
@@ -104,7 +103,7 @@ test('an edited workbook shows a dot, asks before closing, and Ctrl+S saves with
   // Saved: closing no longer asks. Edited again: 不保存 closes without a download.
   await typeInCell(page, 'B2', '8');
   await expect(dot).toBeVisible();
-  await activeTab(page).getByRole('button', { name: '关闭' }).click();
+  await activeFileTab(page).getByRole('button', { name: '关闭' }).click();
   await question.getByRole('button', { name: '不保存' }).click();
   expect(await tabNames(page)).toEqual(['notes.txt']);
 });
@@ -141,19 +140,19 @@ test('a full tab strip scrolls, keeps the active tab in view and lists every tab
   await openMany(page, names);
   const strip = page.getByRole('tablist');
   const inView = async () => {
-    const [tab, box] = [await activeTab(page).boundingBox(), await strip.boundingBox()];
+    const [tab, box] = [await activeFileTab(page).boundingBox(), await strip.boundingBox()];
     return !!tab && !!box && tab.x >= box.x - 1 && tab.x + tab.width <= box.x + box.width + 1;
   };
   expect(await inView()).toBe(true);
   await page.keyboard.press('Control+Tab'); // wraps to the first, far left
-  await expect(activeTab(page)).toContainText('第1份');
+  await expect(activeFileTab(page)).toContainText('第1份');
   await expect.poll(inView).toBe(true);
 
   await page.getByRole('button', { name: '全部标签页' }).click();
   const list = page.getByRole('menu');
   await expect(list.getByRole('menuitemradio')).toHaveCount(15);
   await list.getByRole('menuitemradio', { name: '第12份很长的文件名称.txt' }).click();
-  await expect(activeTab(page)).toContainText('第12份');
+  await expect(activeFileTab(page)).toContainText('第12份');
   await expect.poll(inView).toBe(true);
 });
 

@@ -1,5 +1,5 @@
 import { expect, test, type Page } from '@playwright/test';
-import { openApp, openFile } from './app';
+import { activeFileTab, openApp, openFile } from './app';
 
 const bytes = (text: string) => Buffer.from(text);
 const tabNames = (page: Page) => page.getByRole('tab').allTextContents();
@@ -12,7 +12,7 @@ test.beforeEach(async ({ page }) => {
 test('opening files makes tabs in order, the last active, and recents newest first', async ({ page }) => {
   for (const name of ['a.pdf', 'b.docx', 'c.xlsx']) await openFile(page, { name, bytes: bytes('x') });
   expect(await tabNames(page)).toEqual(['a.pdf', 'b.docx', 'c.xlsx']);
-  await expect(page.getByRole('tab', { selected: true })).toHaveText('c.xlsx');
+  await expect(activeFileTab(page)).toHaveText('c.xlsx');
   expect(await recentNames(page)).toEqual(['c.xlsx', 'b.docx', 'a.pdf']);
 
   // The same name again: a second tab, one recent entry at the top.
@@ -28,13 +28,13 @@ test('closing the active tab activates its neighbour and the close control does 
 
   await tab('B.txt').click();
   await close('C.txt').click(); // another tab: B stays active
-  await expect(page.getByRole('tab', { selected: true })).toHaveText('B.txt');
+  await expect(activeFileTab(page)).toHaveText('B.txt');
   expect(await tabNames(page)).toEqual(['A.txt', 'B.txt']);
 
   await openFile(page, { name: 'C.txt', bytes: bytes('x') });
   await tab('B.txt').click();
   await close('B.txt').click(); // the active tab: its right neighbour takes over
-  await expect(page.getByRole('tab', { selected: true })).toHaveText('C.txt');
+  await expect(activeFileTab(page)).toHaveText('C.txt');
 
   await close('A.txt').click();
   await close('C.txt').click();

@@ -134,7 +134,7 @@ export function SidePanel(p: SidePanelProps) {
   ];
   return (
     <aside style={{ width: 240, flex: 'none', display: 'flex', flexDirection: 'column', borderRight: '1px solid var(--border)', background: 'var(--card)', minHeight: 0 }}>
-      <div role="tablist" style={{ display: 'flex', borderBottom: '1px solid var(--border)' }}>
+      <div role="tablist" aria-label="侧栏" style={{ display: 'flex', borderBottom: '1px solid var(--border)' }}>
         {tabs.map(([t, label]) => (
           <button
             key={t}
