@@ -57,26 +57,26 @@ Bytes powerPointStyle(std::size_t slideCount) {
 // Paragraphs whose pieces are stored as fast save leaves them: each block of
 // paragraphs has a word inserted into its first paragraph and a paragraph added
 // after it, both stored after all the older text.
-WordSpec fastSaved(std::size_t blocks) {
-  WordSpec spec;
+WordLayout fastSaved(std::size_t blocks) {
+  WordLayout layout;
   std::vector<std::size_t> older, newer;
   for (std::size_t b = 0; b < blocks; ++b) {
     const std::u16string head = u"第 " + number(b + 1) + u" 节 " + kZh.substr(0, 10);
     std::u16string rest = kZh.substr(10) + u" " + kEn + u"\r";
     for (int k = 0; k < 8; ++k) rest += kZh + u" " + kEn + u" (" + number(b) + u"." + number(k) + u")\r";
-    older.push_back(spec.pieces.size());
-    spec.pieces.push_back({head, false});
-    newer.push_back(spec.pieces.size());
-    spec.pieces.push_back({u" 插入的文字 inserted words ", false});
-    older.push_back(spec.pieces.size());
-    spec.pieces.push_back({rest, false});
-    newer.push_back(spec.pieces.size());
-    spec.pieces.push_back({u"新增段落 " + number(b) + u"：" + kEn + u"\r", false});
+    older.push_back(layout.pieces.size());
+    layout.pieces.push_back({head, false});
+    newer.push_back(layout.pieces.size());
+    layout.pieces.push_back({u" 插入的文字 inserted words ", false});
+    older.push_back(layout.pieces.size());
+    layout.pieces.push_back({rest, false});
+    newer.push_back(layout.pieces.size());
+    layout.pieces.push_back({u"新增段落 " + number(b) + u"：" + kEn + u"\r", false});
   }
-  spec.storedOrder = older;
-  spec.storedOrder.insert(spec.storedOrder.end(), newer.begin(), newer.end());
-  spec.runsPerPage = 24;
-  return spec;
+  layout.storedOrder = older;
+  layout.storedOrder.insert(layout.storedOrder.end(), newer.begin(), newer.end());
+  layout.runsPerPage = 24;
+  return layout;
 }
 
 void write(const std::string& path, const Bytes& bytes) {
@@ -118,10 +118,10 @@ int main(int argc, char** argv) {
   const std::string out = argv[1];
   write(out + "/powerpoint-style.ppt", powerPointStyle(60));
   writeSavedPresentations(out);
-  WordSpec spec = fastSaved(100);
-  write(out + "/fast-saved.doc", buildWordFile(spec));
+  WordLayout layout = fastSaved(100);
+  write(out + "/fast-saved.doc", buildWordFile(layout));
   std::u16string text;
-  for (const auto& piece : spec.pieces) text += piece.text;
+  for (const auto& piece : layout.pieces) text += piece.text;
   write(out + "/fast-saved-in-order.doc", buildWordFile({{{text, false}}, {}, 24}));
   return 0;
 }

@@ -38,7 +38,7 @@ constexpr RunFlags kCell{true, false};
 constexpr RunFlags kRowEnd{true, true};
 constexpr RunFlags kPlain{};
 
-std::vector<DocBlock> read(const WordSpec& spec) { return ql::readDoc(buildWordFile(spec)); }
+std::vector<DocBlock> read(const WordLayout& layout) { return ql::readDoc(buildWordFile(layout)); }
 std::vector<DocBlock> readText(std::u16string text, std::vector<RunFlags> flags = {}, bool compressed = false) {
   return read({{{std::move(text), compressed}}, std::move(flags)});
 }
@@ -92,8 +92,8 @@ TEST(ReadDoc, CompressedAndUnicodePiecesGiveTheSameParagraphs) {
 }
 
 TEST(ReadDoc, MixedPiecesKeepTheirOrderAndPlaceRunsAcrossThem) {
-  const WordSpec spec{{{u"中文段落\r", false}, {u"Latin\r", true}, {u"\u3000\u3000缩进\r", false}}, {}};
-  EXPECT_EQ(read(spec), (std::vector{P(u"中文段落"), P(u"Latin"), P(u"缩进")}));
+  const WordLayout layout{{{u"中文段落\r", false}, {u"Latin\r", true}, {u"\u3000\u3000缩进\r", false}}, {}};
+  EXPECT_EQ(read(layout), (std::vector{P(u"中文段落"), P(u"Latin"), P(u"缩进")}));
 }
 
 TEST(ReadDoc, ParagraphTextRules) {
@@ -146,9 +146,9 @@ TEST(ReadDoc, StoriesFollowInRunOrderAcrossFkpPages) {
     text += line + u"\r";
     expected.push_back(P(line));
   }
-  WordSpec spec{{{text, false}}, {}};
-  spec.runsPerPage = 7;
-  EXPECT_EQ(read(spec), expected);
+  WordLayout layout{{{text, false}}, {}};
+  layout.runsPerPage = 7;
+  EXPECT_EQ(read(layout), expected);
 }
 
 TEST(ReadDoc, FallsBackToTheFibTextRange) {
@@ -213,7 +213,7 @@ TEST(ReadDoc, FastSavedPiecesReadAsTheSameTextStoredInOrder) {
        {kCell, kRowEnd, kCell}, {T({{u"x", u"y"}})}},
   };
   for (const auto& c : cases) {
-    WordSpec fastSaved{c.pieces, c.flags};
+    WordLayout fastSaved{c.pieces, c.flags};
     fastSaved.storedOrder = c.storedOrder;
     EXPECT_EQ(read(fastSaved), c.expected) << c.what;
     std::u16string text;
@@ -228,7 +228,7 @@ TEST(ReadDoc, FastSavedTableMarkedThroughItsPieces) {
   // own; the pieces holding their marks say "in a table" (one packed sprm) and
   // "ends a row" (a list of the piece table's).
   constexpr std::uint16_t kInTable = (0x18 << 1) | (1 << 8), kRowEndList = 0x0001;
-  WordSpec fastSaved{{{u"Before\r", false},
+  WordLayout fastSaved{{{u"Before\r", false},
                  {u"H1\x07H2\x07", false, false, kInTable},
                  {u"\x07", false, false, kRowEndList},
                  {u"A1\x07", true, false, kInTable},

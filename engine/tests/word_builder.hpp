@@ -21,7 +21,7 @@ struct RunFlags {
   bool ttp = false;
 };
 
-struct WordSpec {
+struct WordLayout {
   std::vector<WordPiece> pieces;
   std::vector<RunFlags> flags;  // per paragraph run, in order; missing ones are plain
   std::size_t runsPerPage = 16;
@@ -38,25 +38,25 @@ struct WordStreams {
   std::size_t firstPageOffset = 0;  // first FKP page in the WordDocument stream
 };
 
-inline WordStreams buildWordStreams(const WordSpec& spec) {
+inline WordStreams buildWordStreams(const WordLayout& layout) {
   WordStreams out;
   Bytes& w = out.wordDocument;
   w.assign(1024, 0);
   put16(w, 0, 0xA5EC);
-  put16(w, 10, spec.oneTable ? 0x0200 : 0);
+  put16(w, 10, layout.oneTable ? 0x0200 : 0);
 
   // Paragraph runs follow the stored bytes: each ends after a paragraph or cell
   // mark, whichever pieces its bytes belong to.
   struct Run { std::uint32_t fcA, fcB; };
   std::vector<Run> runs;
-  std::vector<std::uint32_t> pieceFc(spec.pieces.size());
-  std::vector<std::size_t> order = spec.storedOrder;
+  std::vector<std::uint32_t> pieceFc(layout.pieces.size());
+  std::vector<std::size_t> order = layout.storedOrder;
   if (order.empty())
-    for (std::size_t i = 0; i < spec.pieces.size(); ++i) order.push_back(i);
+    for (std::size_t i = 0; i < layout.pieces.size(); ++i) order.push_back(i);
   bool runOpen = false;
   std::uint32_t lastPer = 1;
   for (const std::size_t p : order) {
-    const auto& piece = spec.pieces[p];
+    const auto& piece = layout.pieces[p];
     const auto offset = static_cast<std::uint32_t>(w.size());
     const std::uint32_t per = lastPer = piece.compressed ? 1 : 2;
     pieceFc[p] = piece.compressed ? (offset * 2) | 0x40000000 : offset;
@@ -81,11 +81,11 @@ inline WordStreams buildWordStreams(const WordSpec& spec) {
   std::vector<std::uint32_t> cps{0};
   std::vector<std::uint32_t> listedFc;
   std::vector<std::uint16_t> listedPrm;
-  for (std::size_t p = 0; p < spec.pieces.size(); ++p) {
-    if (spec.pieces[p].deleted) continue;
-    cps.push_back(cps.back() + static_cast<std::uint32_t>(spec.pieces[p].text.size()));
+  for (std::size_t p = 0; p < layout.pieces.size(); ++p) {
+    if (layout.pieces[p].deleted) continue;
+    cps.push_back(cps.back() + static_cast<std::uint32_t>(layout.pieces[p].text.size()));
     listedFc.push_back(pieceFc[p]);
-    listedPrm.push_back(spec.pieces[p].prm);
+    listedPrm.push_back(layout.pieces[p].prm);
   }
   put32(w, 24, 1024);
   put32(w, 28, static_cast<std::uint32_t>(w.size()));
@@ -93,8 +93,8 @@ inline WordStreams buildWordStreams(const WordSpec& spec) {
   out.firstPageOffset = w.size();
 
   std::vector<std::uint32_t> pageNumbers, pageFirstFc;
-  for (std::size_t first = 0; first < runs.size(); first += spec.runsPerPage) {
-    const std::size_t crun = std::min(spec.runsPerPage, runs.size() - first);
+  for (std::size_t first = 0; first < runs.size(); first += layout.runsPerPage) {
+    const std::size_t crun = std::min(layout.runsPerPage, runs.size() - first);
     const std::size_t page = w.size();
     w.resize(page + 512, 0);
     pageNumbers.push_back(static_cast<std::uint32_t>(page / 512));
@@ -102,7 +102,7 @@ inline WordStreams buildWordStreams(const WordSpec& spec) {
     put32(w, page, runs[first].fcA);
     std::size_t papxAt = 510;
     for (std::size_t i = 0; i < crun; ++i) {
-      const RunFlags f = first + i < spec.flags.size() ? spec.flags[first + i] : RunFlags{};
+      const RunFlags f = first + i < layout.flags.size() ? layout.flags[first + i] : RunFlags{};
       put32(w, page + 4 * (i + 1), runs[first + i].fcB);
       Bytes grpprl{0, 0};  // istd
       if (f.inTable) grpprl.insert(grpprl.end(), {0x16, 0x24, 1});
@@ -124,7 +124,7 @@ inline WordStreams buildWordStreams(const WordSpec& spec) {
 
   Bytes& t = out.table;
   t.clear();
-  for (const Bytes& list : spec.propertyLists.empty() ? std::vector<Bytes>{{0xAA, 0xBB}} : spec.propertyLists) {
+  for (const Bytes& list : layout.propertyLists.empty() ? std::vector<Bytes>{{0xAA, 0xBB}} : layout.propertyLists) {
     t.push_back(0x01);  // each a Prc, then the Pcdt
     put16(t, t.size(), static_cast<std::uint16_t>(list.size()));
     t.insert(t.end(), list.begin(), list.end());
@@ -154,6 +154,6 @@ inline Bytes packWord(const WordStreams& s, bool oneTable = true) {
   return buildCompoundFile({{u"WordDocument", s.wordDocument}, {oneTable ? u"1Table" : u"0Table", s.table}}).bytes;
 }
 
-inline Bytes buildWordFile(const WordSpec& spec) { return packWord(buildWordStreams(spec), spec.oneTable); }
+inline Bytes buildWordFile(const WordLayout& layout) { return packWord(buildWordStreams(layout), layout.oneTable); }
 
 }  // namespace ql::testing
