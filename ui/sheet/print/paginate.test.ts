@@ -12,7 +12,7 @@ function sheet(cols: number[], rows: number, rowHeight = 20, headerRows = 0, set
 function shape(input: SheetPrintInput): string[] {
   return paginateSheet(input).map(
     (p) =>
-      `${p.rows[0]}-${p.rows.at(-1)}|${p.columns[0]}-${p.columns.at(-1)}|${p.headerRows.join(',')}|${p.scale.toFixed(2)}`,
+      `${p.area.r0}-${p.area.r1}|${p.area.c0}-${p.area.c1}|${p.headerRows.join(',')}|${p.scale.toFixed(2)}`,
   );
 }
 
@@ -68,13 +68,13 @@ describe('paginateSheet', () => {
   it('every row of the area is printed once per band, in order', () => {
     const input = sheet(Array(9).fill(90), 1000, 17, 3);
     const pages = paginateSheet(input);
-    const bands = new Set(pages.map((p) => p.columns.join()));
+    const bands = new Set(pages.map((p) => `${p.area.c0}-${p.area.c1}`));
     expect(bands.size).toBe(2);
     for (const band of bands) {
-      const rows = pages.filter((p) => p.columns.join() === band).flatMap((p) => p.rows);
+      const rows = pages.filter((p) => `${p.area.c0}-${p.area.c1}` === band).flatMap((p) => Array.from({ length: p.area.r1 - p.area.r0 + 1 }, (_, i) => p.area.r0 + i));
       expect(rows).toEqual(Array.from({ length: 1000 }, (_, i) => i));
     }
-    const tallest = Math.max(...pages.map((p) => [...p.headerRows, ...p.rows].length * 17));
+    const tallest = Math.max(...pages.map((p) => (p.headerRows.length + p.area.r1 - p.area.r0 + 1) * 17));
     expect(tallest).toBeLessThanOrEqual(portrait.height);
   });
 });

@@ -43,12 +43,16 @@ export interface SheetPrintInput {
   readonly settings: SheetPrintSettings;
 }
 
+/**
+ * One page: its rows and columns as first and last index (a long sheet has thousands of pages,
+ * and a page told by its bounds costs the same however many rows it holds).
+ */
 export interface PrintedPage {
-  /** Header rows drawn above `rows` (empty on pages that start at the top). */
+  /** Header rows drawn above the page's own rows (empty on pages that start at the top). */
   readonly headerRows: readonly number[];
-  readonly rows: readonly number[];
-  readonly columns: readonly number[];
-  /** Zoom of the page's table: 1, or less when fit to width or one column is wider than the paper. */
+  /** The page's own rows and its columns, inclusive; rows or columns without size print nothing. */
+  readonly area: CellArea;
+  /** Zoom of the page: 1, or less when fit to width or one column is wider than the paper. */
   readonly scale: number;
 }
 
@@ -71,12 +75,6 @@ export function printableSize(orientation: Orientation, paper?: PaperSize): { wi
   return { width: px(mm.width) - 2 * MARGINS.x, height: px(mm.height) - 2 * MARGINS.y };
 }
 
-function range(from: number, to: number): number[] {
-  const out: number[] = [];
-  for (let i = from; i <= to; i++) out.push(i);
-  return out;
-}
-
 /** The area printed: the print area clipped to the sheet, or the whole sheet; null when nothing is left. */
 export function printedArea(input: SheetPrintInput): CellArea | null {
   const rows = input.rowHeights.length;
@@ -91,22 +89,21 @@ export function printedArea(input: SheetPrintInput): CellArea | null {
   return clipped.r0 <= clipped.r1 && clipped.c0 <= clipped.c1 ? clipped : null;
 }
 
-/** Columns cut into bands that each fit `width`; a column wider than the paper is a band of its own. */
-function columnBands(widths: readonly number[], c0: number, c1: number, width: number): number[][] {
-  const bands: number[][] = [];
-  let band: number[] = [];
+/** Columns cut into bands that each fit `width`, as [first, last]; a column wider than the paper is a band of its own. */
+function columnBands(widths: readonly number[], c0: number, c1: number, width: number): [number, number][] {
+  const bands: [number, number][] = [];
+  let first = c0;
   let used = 0;
   for (let c = c0; c <= c1; c++) {
-    const w = widths[c];
-    if (band.length > 0 && used + w > width) {
-      bands.push(band);
-      band = [];
+    const w = widths[c]!;
+    if (c > first && used + w > width) {
+      bands.push([first, c - 1]);
+      first = c;
       used = 0;
     }
-    band.push(c);
     used += w;
   }
-  if (band.length > 0) bands.push(band);
+  if (c1 >= c0) bands.push([first, c1]);
   return bands;
 }
 
@@ -114,35 +111,34 @@ function columnBands(widths: readonly number[], c0: number, c1: number, width: n
  * Rows cut into runs that each fit `height` under the repeated header rows. A row taller than a
  * page gets a page of its own. Header rows inside the area are printed once, in place.
  */
-function rowBands(
+function rowRuns(
   heights: readonly number[],
   r0: number,
   r1: number,
   height: number,
   header: readonly number[],
-): { headerRows: number[]; rows: number[] }[] {
-  const headerHeight = header.reduce((sum, r) => sum + heights[r], 0);
-  const pages: { headerRows: number[]; rows: number[] }[] = [];
-  let rows: number[] = [];
-  let used = 0;
-  let repeats: number[] = [];
-  const startPage = (first: number) => {
-    // A page that starts below the header rows repeats them, unless they alone fill the page.
-    repeats = first > (header.at(-1) ?? -1) && headerHeight < height / 2 ? [...header] : [];
-    used = repeats.length > 0 ? headerHeight : 0;
-    rows = [];
-  };
-  startPage(r0);
+): { headerRows: readonly number[]; first: number; last: number }[] {
+  const headerHeight = header.reduce((sum, r) => sum + heights[r]!, 0);
+  const lastHeader = header.at(-1) ?? -1;
+  const runs: { headerRows: readonly number[]; first: number; last: number }[] = [];
+  const none: readonly number[] = [];
+  // A page that starts below the header rows repeats them, unless they alone fill half the page.
+  const repeatsFor = (first: number) => (first > lastHeader && headerHeight < height / 2 ? header : none);
+  let first = r0;
+  let repeats = repeatsFor(first);
+  let used = repeats === none ? 0 : headerHeight;
   for (let r = r0; r <= r1; r++) {
-    if (rows.length > 0 && used + heights[r] > height) {
-      pages.push({ headerRows: repeats, rows });
-      startPage(r);
+    const h = heights[r]!;
+    if (r > first && used + h > height) {
+      runs.push({ headerRows: repeats, first, last: r - 1 });
+      first = r;
+      repeats = repeatsFor(first);
+      used = repeats === none ? 0 : headerHeight;
     }
-    rows.push(r);
-    used += heights[r];
+    used += h;
   }
-  if (rows.length > 0) pages.push({ headerRows: repeats, rows });
-  return pages;
+  if (r1 >= r0) runs.push({ headerRows: repeats, first, last: r1 });
+  return runs;
 }
 
 export function paginateSheet(input: SheetPrintInput): PrintedPage[] {
@@ -150,25 +146,30 @@ export function paginateSheet(input: SheetPrintInput): PrintedPage[] {
   if (!area) return [];
   const paper = printableSize(input.settings.orientation, input.settings.paper);
   const widths = input.columnWidths;
-  const header = range(0, Math.min(input.headerRows, input.rowHeights.length) - 1);
+  const header = Array.from({ length: Math.max(0, Math.min(input.headerRows, input.rowHeights.length)) }, (_, r) => r);
+  const sumWidths = (c0: number, c1: number) => {
+    let sum = 0;
+    for (let c = c0; c <= c1; c++) sum += widths[c]!;
+    return sum;
+  };
 
   let scale = 1;
-  let bands: number[][];
+  let bands: [number, number][];
   if (input.settings.fitToWidth) {
-    const total = range(area.c0, area.c1).reduce((sum, c) => sum + widths[c], 0);
+    const total = sumWidths(area.c0, area.c1);
     scale = total > paper.width ? paper.width / total : 1;
-    bands = [range(area.c0, area.c1)];
+    bands = [[area.c0, area.c1]];
   } else {
     bands = columnBands(widths, area.c0, area.c1, paper.width);
   }
 
   const pages: PrintedPage[] = [];
   // Down, then across: every band of columns runs through all the rows before the next band.
-  for (const columns of bands) {
-    const bandWidth = columns.reduce((sum, c) => sum + widths[c], 0);
+  for (const [c0, c1] of bands) {
+    const bandWidth = sumWidths(c0, c1);
     const bandScale = Math.min(scale, bandWidth > paper.width ? paper.width / bandWidth : 1);
-    const runs = rowBands(input.rowHeights, area.r0, area.r1, (paper.height * SLACK) / bandScale, header);
-    for (const run of runs) pages.push({ ...run, columns, scale: bandScale });
+    const runs = rowRuns(input.rowHeights, area.r0, area.r1, (paper.height * SLACK) / bandScale, header);
+    for (const run of runs) pages.push({ headerRows: run.headerRows, area: { r0: run.first, c0, r1: run.last, c1 }, scale: bandScale });
   }
   return pages;
 }

@@ -6,6 +6,8 @@ export type ShownTexts = (r: number, c: number) => string;
 /** Work per step before the page gets a turn, so building a long sheet never freezes it. */
 const STEP_MS = 12;
 
+const LINE = '0.5pt solid #a6a6a6';
+
 const NUMBER = /^[-+(]?[¥$€£]?\d[\d,]*(\.\d+)?%?\)?$/;
 
 const nextTurn = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
@@ -29,48 +31,73 @@ function pageStyle(input: SheetPrintInput): string {
     `@page { size: ${printPageSize(input)}; margin: 0; }` +
     `.ql-sheet-page { box-sizing: border-box; width: ${paper.width}mm; height: calc(${paper.height}mm - 1px); padding: ${MARGINS.y}px ${MARGINS.x}px; overflow: hidden; break-after: page; page-break-after: always; }` +
     '.ql-sheet-page:last-child { break-after: auto; page-break-after: auto; }' +
-    '.ql-sheet-page table { table-layout: fixed; border-collapse: collapse; font: 10pt/1.2 var(--font-sans, sans-serif); }' +
-    '.ql-sheet-page td { border: 0.5pt solid #a6a6a6; padding: 0 3px; white-space: nowrap; overflow: hidden; vertical-align: bottom; }' +
-    '.ql-sheet-page td.n { text-align: right; }'
+    // A page is a few blocks, one per run of a column's cells (same row height and alignment), each
+    // cell a line of the block: a long sheet prints millions of cells, and elements per cell made
+    // handing the finished pages to the document take far too long. Grid lines are the blocks'
+    // borders and a background repeated every row.
+    `.ql-sheet-page .g { position: relative; border-top: ${LINE}; border-left: ${LINE}; font: 10pt var(--font-sans, sans-serif); }` +
+    `.ql-sheet-page .k { position: absolute; box-sizing: border-box; padding: 0 3px; overflow: hidden; white-space: pre; border-right: ${LINE}; ` +
+    '}' +
+    '.ql-sheet-page .k.n { text-align: right; }'
   );
 }
 
-const ESCAPES: Record<string, string> = { '&': '&amp;', '<': '&lt;', '>': '&gt;', '\r': '&#13;' };
-const escapeText = (text: string) => text.replace(/[&<>\r]/g, (ch) => ESCAPES[ch]!);
-
-function rowMarkup(texts: ShownTexts, r: number, columns: readonly number[], height: number): string {
-  let html = `<tr style="height: ${height}px;">`;
-  for (const c of columns) {
-    const text = texts(r, c);
-    if (text === '') html += '<td></td>';
-    else html += `${NUMBER.test(text) ? '<td class="n">' : '<td>'}${escapeText(text)}</td>`;
-  }
-  return `${html}</tr>`;
-}
+const ESCAPES: Record<string, string> = { '&': '&amp;', '<': '&lt;', '>': '&gt;', '\r': ' ', '\n': ' ', '\t': ' ' };
+/** A cell's text as one line of a block: markup escaped, line breaks and tabs as spaces. */
+const lineText = (text: string) => text.replace(/[&<>\r\n\t]/g, (ch) => ESCAPES[ch]!);
 
 /**
- * One page as markup. A long sheet prints a million and more cells: the parser makes them with no
- * script object per element, which keeps each step and the garbage collector's pauses short.
+ * One column's cells on a page as blocks: each block a run of rows of one height whose texts are
+ * all numbers (right-aligned) or all not; empty cells join any run.
  */
-function pageMarkup(texts: ShownTexts, input: SheetPrintInput, whole: PrintedPage): string {
-  // Hidden rows and columns (no height or width) print nothing.
-  const shown = (r: number) => input.rowHeights[r]! > 0;
-  const columns = whole.columns.filter((c) => input.columnWidths[c]! > 0);
-  let cols = '';
-  let width = 0;
-  for (const c of columns) {
-    cols += `<col style="width: ${input.columnWidths[c]}px;">`;
-    width += input.columnWidths[c];
+function columnMarkup(texts: ShownTexts, rows: readonly number[], heights: readonly number[], c: number, x: number, width: number): string {
+  let html = '';
+  let y = 0;
+  let i = 0;
+  while (i < rows.length) {
+    const height = heights[rows[i]!]!;
+    let numeric: boolean | undefined;
+    let lines = '';
+    let j = i;
+    for (; j < rows.length && heights[rows[j]!] === height; j++) {
+      const text = texts(rows[j]!, c);
+      if (text !== '') {
+        const isNumber = NUMBER.test(text);
+        if (numeric === undefined) numeric = isNumber;
+        else if (isNumber !== numeric) break;
+      }
+      lines += j > i ? `\n${lineText(text)}` : lineText(text);
+    }
+    const style = `left: ${x}px; top: ${y}px; width: ${width}px; height: ${height * (j - i)}px; line-height: ${height}px; background-image: repeating-linear-gradient(transparent 0 calc(${height}px - 0.5pt), #a6a6a6 calc(${height}px - 0.5pt) ${height}px);`;
+    html += `<div class="${numeric ? 'k n' : 'k'}" style="${style}">${lines}</div>`;
+    y += height * (j - i);
+    i = j;
   }
-  const zoom = whole.scale < 1 ? ` zoom: ${whole.scale};` : '';
-  let html = `<div class="ql-sheet-page"><table style="width: ${width}px;${zoom}"><colgroup>${cols}</colgroup><tbody>`;
-  for (const r of whole.headerRows) if (shown(r)) html += rowMarkup(texts, r, columns, input.rowHeights[r]);
-  for (const r of whole.rows) if (shown(r)) html += rowMarkup(texts, r, columns, input.rowHeights[r]);
-  return `${html}</tbody></table></div>`;
+  return html;
+}
+
+/** One page as markup: its header rows and own rows, hidden rows and columns (no size) left out. */
+function pageMarkup(texts: ShownTexts, input: SheetPrintInput, page: PrintedPage): string {
+  const heights = input.rowHeights;
+  const rows: number[] = [];
+  for (const r of page.headerRows) if (heights[r]! > 0) rows.push(r);
+  for (let r = page.area.r0; r <= page.area.r1; r++) if (heights[r]! > 0) rows.push(r);
+  let height = 0;
+  for (const r of rows) height += heights[r]!;
+  let html = '';
+  let x = 0;
+  for (let c = page.area.c0; c <= page.area.c1; c++) {
+    const width = input.columnWidths[c]!;
+    if (width <= 0) continue;
+    html += columnMarkup(texts, rows, heights, c, x, width);
+    x += width;
+  }
+  const zoom = page.scale < 1 ? ` zoom: ${page.scale};` : '';
+  return `<div class="ql-sheet-page"><div class="g" style="width: ${x}px; height: ${height}px;${zoom}">${html}</div></div>`;
 }
 
 /**
- * The print view of a sheet: its pages (see paginateSheet) as tables with grid lines, on A4 in the
+ * The print view of a sheet: its pages (see paginateSheet) with grid lines, on A4 in the
  * file's orientation. Built a step at a time with progress in pages; rejects once `signal` aborts.
  */
 export async function buildSheetPrint(
