@@ -34,10 +34,10 @@ function pageStyle(input: SheetPrintInput): string {
     // A page is a few blocks, one per run of a column's cells (same row height and alignment), each
     // cell a line of the block: a long sheet prints millions of cells, and elements per cell made
     // handing the finished pages to the document take far too long. Grid lines are the blocks'
-    // borders and a background repeated every row.
+    // borders and, across, a gradient repeating every row (one per block: a background tile per row
+    // made printing to PDF four times slower).
     `.ql-sheet-page .g { position: relative; border-top: ${LINE}; border-left: ${LINE}; font: 10pt var(--font-sans, sans-serif); }` +
-    `.ql-sheet-page .k { position: absolute; box-sizing: border-box; padding: 0 3px; overflow: hidden; white-space: pre; border-right: ${LINE}; ` +
-    '}' +
+    `.ql-sheet-page .k { position: absolute; box-sizing: border-box; padding: 0 3px; overflow: hidden; white-space: pre; border-right: ${LINE}; }` +
     '.ql-sheet-page .k.n { text-align: right; }'
   );
 }
