@@ -1,9 +1,9 @@
 import { read, utils } from '@e965/xlsx';
 import { describe, expect, it } from 'vitest';
 import { readWorkbook } from './readWorkbook';
-import { bufferOf, fixtureBytes, sheetsFor, xlsxWithDimension } from './testWorkbooks';
+import { bufferOf, CODEC_ONLY, fixtureBytes, OWN_READER, sheetsFor, worksheet, xlsxPackage, xlsxWithDimension } from './testWorkbooks';
 import { UNSLICED } from './workSlicer';
-import { loadSheets } from './loadSheets';
+import { loadSheets, loadWorkbook } from './loadSheets';
 
 const LONG_NAME = 'ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcd';
 
@@ -42,6 +42,24 @@ describe('loadSheets on workbooks written by LibreOffice', () => {
       }));
       expect(readWorkbook(bytes)).toStrictEqual(expected);
     }
+  });
+});
+
+describe('defined names', () => {
+  it('are read alike by the page’s reader and the codec: workbook names, sheet names, markup unescaped', async () => {
+    const bytes = await xlsxPackage({
+      sheets: [{ name: '数据', xml: worksheet('<row r="1"><c r="A1"><v>1</v></c></row>') }, { name: 'B', xml: worksheet('') }],
+      definedNames:
+        '<definedNames><definedName name="销量">\'数据\'!$A$1:$A$3</definedName><definedName name="Rate" localSheetId="1">0.5</definedName>' +
+        '<definedName name="Label">"a&amp;b"</definedName></definedNames>',
+    });
+    const expected = [
+      { name: '销量', formula: "'数据'!$A$1:$A$3" },
+      { name: 'Rate', sheet: 1, formula: '0.5' },
+      { name: 'Label', formula: '"a&b"' },
+    ];
+    expect((await loadWorkbook(bufferOf(bytes), OWN_READER, UNSLICED)).look.names).toEqual(expected);
+    expect((await loadWorkbook(bufferOf(bytes), CODEC_ONLY, UNSLICED)).look.names).toEqual(expected);
   });
 });
 

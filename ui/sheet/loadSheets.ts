@@ -38,6 +38,7 @@ export async function loadSheets(buffer: ArrayBuffer, readCells: CellReader, sli
 function workbookLook(cells: WorkbookCells): WorkbookLook {
   return {
     date1904: cells.date1904 ?? false,
+    names: cells.names,
     looks: cells.styles ? readCellLooks(cells.styles, cells.theme, builtinFormat) : [],
   };
 }

@@ -70,7 +70,8 @@ export function readWorkbookWithLook(bytes: Uint8Array): LoadedWorkbook {
     return look;
   });
   const sheets = valuesOf(workbook).map((sheet, k) => ({ ...sheet, look: sheetLooks[k] }));
-  return { sheets, look: { date1904: Boolean(workbook.Workbook?.WBProps?.date1904), looks } };
+  const names = (workbook.Workbook?.Names ?? []).filter((n) => n.Name && n.Ref).map((n) => ({ name: n.Name, formula: n.Ref, ...(n.Sheet === undefined ? {} : { sheet: n.Sheet }) }));
+  return { sheets, look: { date1904: Boolean(workbook.Workbook?.WBProps?.date1904), looks, names } };
 }
 
 function layoutOf(ws: WorkSheet): SheetLayout {

@@ -66,6 +66,8 @@ export interface PackageContent {
   sharedStrings?: string;
   /** Attributes of `<workbookPr>`, as in `date1904="1"`. */
   workbookPr?: string;
+  /** The `<definedNames>` element, whole. */
+  definedNames?: string;
   /** Further parts by path, with their content types (undefined: none declared). */
   parts?: Record<string, { content: string | Uint8Array; type?: string }>;
   compression?: 'STORE' | 'DEFLATE';
@@ -101,7 +103,7 @@ export async function xlsxPackage(content: PackageContent): Promise<Uint8Array> 
     'xl/workbook.xml',
     `${XML_DECLARATION}<workbook xmlns="${MAIN_NS}" xmlns:r="${REL_NS}">` +
       (content.workbookPr ? `<workbookPr ${content.workbookPr}/>` : '') +
-      `<sheets>${content.sheets.map((s, i) => `<sheet name="${escapeXml(s.name)}" sheetId="${i + 1}" r:id="rId${i + 1}"/>`).join('')}</sheets></workbook>`,
+      `<sheets>${content.sheets.map((s, i) => `<sheet name="${escapeXml(s.name)}" sheetId="${i + 1}" r:id="rId${i + 1}"/>`).join('')}</sheets>${content.definedNames ?? ''}</workbook>`,
   );
   zip.file(
     'xl/_rels/workbook.xml.rels',

@@ -1,5 +1,5 @@
 import type { CellRange } from './cellRange';
-import type { SheetLayout } from './reading/sheetLook';
+import type { DefinedName, SheetLayout } from './reading/sheetLook';
 import type { WorkSlicer } from './workSlicer';
 
 /*
@@ -79,6 +79,7 @@ export interface SheetsRead {
   styles?: string;
   theme?: string;
   date1904?: boolean;
+  names?: DefinedName[];
 }
 
 export interface WorkbookCells extends SheetsRead {

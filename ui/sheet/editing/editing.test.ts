@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { inputFromText } from './cellInput';
+import { shownText } from '../reading/shownText';
 import { recordChange, redo, startHistory, undo } from './editHistory';
 
 describe('typed texts become values', () => {
@@ -15,11 +16,26 @@ describe('typed texts become values', () => {
     ['1900-01-01', { value: 1, format: 'yyyy-mm-dd' }],
     ['1,234.50', { value: 1234.5, format: '#,##0.00' }],
     ['1,23', { value: '1,23' }],
+    ['13:45', { value: 0.5729166666666666, format: 'h:mm' }],
+    ['9:05:30', { value: 0.37881944444444443, format: 'h:mm:ss' }],
+    ['2024-02-29 13:45', { value: 45351.572916666664, format: 'yyyy-mm-dd h:mm' }],
+    ['24:00', { value: '24:00' }],
+    ['¥1,234.50', { value: 1234.5, format: '"¥"#,##0.00' }],
+    ['$12', { value: 12, format: '"$"#,##0' }],
+    ['-￥8.5', { value: -8.5, format: '"¥"#,##0.00' }],
+    ['$1,23', { value: '$1,23' }],
     ['true', { value: true }],
     ['文本', { value: '文本' }],
     ['', { value: null }],
   ])('%j → %j', (text, expected) => {
     expect(inputFromText(text)).toEqual(expected);
+  });
+});
+
+describe('a typed value shows as it was typed', () => {
+  it.each(['13:45', '9:05:30', '2024-02-29 13:45', '2024/2/29', '¥1,234.50', '$12', '-$1,000.25', '12.5%', '1,234.50'])('%s', (typed) => {
+    const input = inputFromText(typed);
+    expect(shownText(input.value, { format: input.format }, undefined, false)).toBe(typed);
   });
 });
 

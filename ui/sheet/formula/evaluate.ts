@@ -14,7 +14,15 @@ export interface CalcContext {
   step(n: number): void;
   /** The cell being evaluated. */
   readonly here: { sheet: number; r: number; c: number };
+  /** What a defined name stands for, as seen from the formula's sheet; undefined for a name the workbook does not define. */
+  name?(name: string): FormulaNode | undefined;
 }
+
+/** A formula uses a name the workbook does not define (or one this cannot read). */
+export class UnknownName extends Error {}
+
+/** Names standing for names, this deep at most (a loop of names ends here). */
+const MAX_NAME_DEPTH = 16;
 
 /** What a node gives: a value, or a block of cells for functions that take ranges. */
 export type Evaluated = Scalar | BlockRef;
@@ -27,6 +35,8 @@ export function evaluateFormula(node: FormulaNode, ctx: CalcContext): Scalar {
 }
 
 export class Evaluator {
+  private nameDepth = 0;
+
   constructor(readonly ctx: CalcContext) {}
 
   /** The node as a value or a block. */
@@ -44,9 +54,19 @@ export class Evaluator {
         if (sheet < 0) return REF;
         return { sheet, r0: node.r0, c0: node.c0, r1: node.r1, c1: node.c1 };
       }
-      case 'name':
-        // An omitted argument reads as blank; defined names are not resolved.
-        return node.v === '' ? null : NAME;
+      case 'name': {
+        // An omitted argument reads as blank.
+        if (node.v === '') return null;
+        const tree = this.ctx.name?.(node.v);
+        if (!tree) throw new UnknownName(node.v);
+        if (this.nameDepth >= MAX_NAME_DEPTH) return REF;
+        this.nameDepth++;
+        try {
+          return this.node(tree);
+        } finally {
+          this.nameDepth--;
+        }
+      }
       case 'neg': {
         const n = toNumber(this.value(node.a));
         return isError(n) ? n : -n;

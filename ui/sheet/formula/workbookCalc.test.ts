@@ -2,11 +2,11 @@ import { describe, expect, it } from 'vitest';
 import { decodeCell } from '../cellRange';
 import type { CellValue, SheetData } from '../cellValue';
 import type { CellInput } from '../editing/cellInput';
-import { keyOf, plainLook } from '../reading/sheetLook';
+import { keyOf, plainLook, type DefinedName } from '../reading/sheetLook';
 import { workbookAccesses, type SheetAccess } from '../view/sheetAccess';
 
 /** Sheets from address → value or "=formula" (no stored result, as libraries that do not calculate write them). */
-function book(sheets: Record<string, Record<string, CellValue>>, edits: Record<string, Record<string, CellValue>> = {}): SheetAccess[] {
+function book(sheets: Record<string, Record<string, CellValue>>, edits: Record<string, Record<string, CellValue>> = {}, names: DefinedName[] = []): SheetAccess[] {
   const data: SheetData[] = Object.entries(sheets).map(([name, cells]) => {
     const look = plainLook();
     let rows = 1;
@@ -32,7 +32,7 @@ function book(sheets: Record<string, Record<string, CellValue>>, edits: Record<s
     }
     return map;
   });
-  return workbookAccesses(data, { date1904: false, looks: [{}] }, sheetEdits);
+  return workbookAccesses(data, { date1904: false, looks: [{}], names }, sheetEdits);
 }
 
 const shown = (access: SheetAccess, address: string) => {
@@ -118,6 +118,33 @@ describe('formulas without a stored result are computed', () => {
     const text = shown(sheet!, 'C4000');
     expect(['', '#REF!']).toContain(text);
     expect(performance.now() - started).toBeLessThan(60_000);
+  });
+});
+
+describe('defined names', () => {
+  const names: DefinedName[] = [
+    { name: '销量', formula: "'数据'!$A$1:$A$3" },
+    { name: 'Rate', formula: '0.5' },
+    { name: 'rate', sheet: 1, formula: '2' },
+    { name: 'Total', formula: 'SUM(销量)' },
+    { name: 'Loop', formula: 'Loop+1' },
+  ];
+  const sheets = { 数据: { A1: 1, A2: 2, A3: 3 }, S: { A1: '=SUM(销量)', A2: '=Total*RATE', A3: '=Loop', A4: '=NoSuch+1' }, 另: { A1: '=Total*Rate' } };
+
+  it('stand for ranges, constants and formulas, a sheet’s own name before the workbook’s; a loop of names ends in #REF!', () => {
+    const [, s, other] = book(sheets, {}, names);
+    expect(['A1', 'A2', 'A3', 'A4'].map((a) => shown(s!, a))).toEqual(['6', '12', '#REF!', '']);
+    expect(shown(other!, 'A1')).toBe('3');
+    const [, edited] = book(sheets, { 数据: { A2: 10 } }, names);
+    expect(shown(edited!, 'A1')).toBe('14');
+  });
+
+  it('a stored result over a named range stands until an edited cell in the range feeds it', () => {
+    const data: SheetData = { name: 'S', rows: [[1, 2, 99]], look: plainLook() };
+    data.look!.formulas.set(keyOf(0, 2), 'SUM(Both)');
+    const look = { date1904: false, looks: [{}], names: [{ name: 'Both', formula: 'S!$A$1:$B$1' }] };
+    expect(workbookAccesses([data], look, [new Map()])[0]!.shownAt(0, 2)).toBe('99');
+    expect(workbookAccesses([data], look, [new Map([[keyOf(0, 0), { value: 10 }]])])[0]!.shownAt(0, 2)).toBe('12');
   });
 });
 

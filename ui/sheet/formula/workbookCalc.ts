@@ -1,4 +1,5 @@
-import { evaluateFormula, type CalcContext } from './evaluate';
+import { evaluateFormula, UnknownName, type CalcContext } from './evaluate';
+import type { DefinedName } from '../reading/sheetLook';
 import { FUNCTIONS } from './functions';
 import { parseFormula, type FormulaNode } from './parseFormula';
 import { NAME, REF, type Scalar } from './values';
@@ -61,7 +62,20 @@ export class WorkbookCalc {
     private readonly sheets: readonly CalcSheet[],
     /** Whether any cell of the workbook was edited (without edits, stored results stand). */
     private readonly anyEdits: boolean,
-  ) {}
+    names: readonly DefinedName[] = [],
+  ) {
+    // Sheet-scoped names ("<sheet>:<name>") are looked up before the workbook's ("*:<name>").
+    for (const n of names) this.names.set(`${n.sheet ?? '*'}:${n.name.toLowerCase()}`, n.formula.replace(/^=/, ''));
+  }
+
+  private readonly names = new Map<string, string>();
+
+  /** What a name stands for as seen from a sheet: the sheet's own name, else the workbook's. */
+  private nameTree(sheet: number, name: string): FormulaNode | undefined {
+    const lower = name.toLowerCase();
+    const text = this.names.get(`${sheet}:${lower}`) ?? this.names.get(`*:${lower}`);
+    return text === undefined ? undefined : (parsed(text) ?? undefined);
+  }
 
   private resultsOf(sheet: number): Map<number, Result> {
     return (this.results[sheet] ??= new Map());
@@ -125,8 +139,15 @@ export class WorkbookCalc {
           },
           extent: (s) => this.sheets[s]!.extent,
           step: (n) => this.step(n),
+          name: (name) => this.nameTree(sheet, name),
         };
-        v = evaluateFormula(tree, ctx);
+        try {
+          v = evaluateFormula(tree, ctx);
+        } catch (error) {
+          if (!(error instanceof UnknownName)) throw error;
+          // A name the workbook does not define (or that this cannot read): as a formula this cannot read.
+          v = formula.cached ? source.storedAt(r, c) : edited ? NAME : null;
+        }
         // A result the file stored stands while nothing edited feeds the formula.
         if (formula.cached && !touched) v = source.storedAt(r, c);
       }
@@ -177,7 +198,8 @@ function supported(node: FormulaNode): boolean {
     case 'call':
       return node.name in FUNCTIONS && node.args.every(supported);
     case 'name':
-      return node.v === '';
+      // Defined names are looked up when evaluated (they differ from workbook to workbook).
+      return true;
     case 'neg':
     case 'pct':
       return supported(node.a);

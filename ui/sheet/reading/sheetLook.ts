@@ -47,6 +47,16 @@ export interface WorkbookLook {
   /** Dates count from 1904. */
   date1904: boolean;
   looks: CellLook[];
+  /** The workbook's defined names, for formulas that use them. */
+  names?: DefinedName[];
+}
+
+/** A defined name: what it stands for (a range, a constant or a formula, without "="), for the whole workbook or one sheet. */
+export interface DefinedName {
+  name: string;
+  /** The sheet index the name belongs to; absent for the whole workbook. */
+  sheet?: number;
+  formula: string;
 }
 
 export const MAX_ROWS = 1_048_576;

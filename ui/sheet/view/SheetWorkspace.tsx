@@ -3,7 +3,8 @@ import type { CellAddress, CellRange } from '../cellRange';
 import { Axis } from './axis';
 import { toHtmlTable, toTsv } from './clipboard';
 import { clearedEntries, copiedBlock, pastedEntries, type CellEntry } from './rangeEntries';
-import { columnName } from './gridCells';
+import { columnName, textWidth } from './gridCells';
+import { fittedWidths } from './columnFit';
 import { GridPanes } from './GridPanes';
 import { followDrag } from './followDrag';
 import { ARROWS, gridCommand } from './gridKeys';
@@ -49,7 +50,8 @@ export const SheetWorkspace = forwardRef<WorkspaceHandle, Props>(function SheetW
   addGridStyles();
   const layout = access.look.layout;
   const rows = useMemo(() => new Axis(access.rowCount, layout.defaultHeight, layout.heights), [access.rowCount, layout]);
-  const cols = useMemo(() => new Axis(access.colCount, layout.defaultWidth, layout.widths), [access.colCount, layout]);
+  // Typed numbers widen columns without a width of their own (see fittedWidths).
+  const cols = useMemo(() => new Axis(access.colCount, layout.defaultWidth, fittedWidths(access, textWidth)), [access, layout]);
   const headWidth = Math.max(40, String(access.rowCount).length * 8 + 14);
   const frozen = { r: Math.min(layout.frozen.r, access.rowCount), c: Math.min(layout.frozen.c, access.colCount) };
   const frozenHeight = rows.start(frozen.r);

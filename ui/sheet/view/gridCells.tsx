@@ -22,7 +22,7 @@ let family = '';
 let measuringBold = false;
 
 /** Width of a text in the grid's font (canvas measuring; 7 px a character where there is no canvas). */
-function textWidth(text: string, bold = false): number {
+export function textWidth(text: string, bold = false): number {
   if (measure === undefined) {
     measure = typeof document === 'undefined' ? null : document.createElement('canvas').getContext('2d');
     family = typeof document === 'undefined' ? 'sans-serif' : getComputedStyle(document.body).fontFamily;

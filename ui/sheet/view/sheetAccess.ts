@@ -190,7 +190,7 @@ export class SheetAccess implements CalcSheet {
 /** Every sheet of a workbook with its edits, formulas computed across the sheets. */
 export function workbookAccesses(sheets: readonly SheetData[], book: WorkbookLook, edits: readonly SheetEdits[]): SheetAccess[] {
   const accesses: SheetAccess[] = [];
-  const calc = new WorkbookCalc(accesses, edits.some((e) => e.size > 0));
+  const calc = new WorkbookCalc(accesses, edits.some((e) => e.size > 0), book.names);
   sheets.forEach((sheet, index) => accesses.push(new SheetAccess(sheet, book, edits[index] ?? new Map(), { calc, index })));
   return accesses;
 }

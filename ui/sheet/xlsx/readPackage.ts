@@ -5,6 +5,8 @@ import { itemStretches, readItems, readSharedStrings, type ItemsRead } from './s
 import { readSheetCells } from './sheetCells';
 import { TextTableBuilder } from './textTable';
 import { unusual } from './unusual';
+import { elementsNamed, unescapeEntities } from '../reading/xmlBits';
+import type { DefinedName } from '../reading/sheetLook';
 import { ZipPackage } from './zipPackage';
 
 /*
@@ -43,6 +45,15 @@ export async function readSharedStringHalf(bytes: Uint8Array, handOver: (tail: U
   return readItems(part, start, split);
 }
 
+/** The workbook's defined names; a name scoped to a sheet carries the sheet's index. */
+function definedNames(workbookXml: string): DefinedName[] {
+  return elementsNamed(workbookXml, 'definedName').flatMap(({ attrs, inner }) => {
+    const sheet = attrs.localSheetId === undefined ? undefined : Number(attrs.localSheetId);
+    if (!attrs.name || (sheet !== undefined && !Number.isInteger(sheet))) return [];
+    return [{ name: attrs.name, formula: unescapeEntities(inner), ...(sheet === undefined ? {} : { sheet }) }];
+  });
+}
+
 /** Every sheet's cells, in workbook order. */
 export async function readSheetParts(bytes: Uint8Array): Promise<SheetsRead> {
   const pkg = new ZipPackage(bytes);
@@ -57,8 +68,9 @@ export async function readSheetParts(bytes: Uint8Array): Promise<SheetsRead> {
   }
   const styles = layout.styles ? decoder.decode(await pkg.unpack(layout.styles)) : undefined;
   const theme = pkg.has('xl/theme/theme1.xml') ? decoder.decode(await pkg.unpack('xl/theme/theme1.xml')) : undefined;
-  const workbookPr = /<(?:\w+:)?workbookPr\b[^>]*>/.exec(decoder.decode(await pkg.unpack(layout.workbook)))?.[0] ?? '';
-  return { sheets, texts: texts.finish(), styles, theme, date1904: /date1904="(1|true)"/.test(workbookPr) };
+  const workbookXml = decoder.decode(await pkg.unpack(layout.workbook));
+  const workbookPr = /<(?:\w+:)?workbookPr\b[^>]*>/.exec(workbookXml)?.[0] ?? '';
+  return { sheets, texts: texts.finish(), styles, theme, date1904: /date1904="(1|true)"/.test(workbookPr), names: definedNames(workbookXml) };
 }
 
 /** Where a notes part puts its notes (plain and threaded notes both name their cell in `ref`). */

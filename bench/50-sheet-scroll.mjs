@@ -1,0 +1,113 @@
+// Driven by bench/50-sheet-scroll. The workbook is generated with the codec into $QL_BENCH_WORK/sheet-scroll.
+import { spawn } from 'node:child_process';
+import { mkdir, writeFile } from 'node:fs/promises';
+import { existsSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import path from 'node:path';
+import { chooseInOpenPanel } from './open-panel.mjs';
+
+const root = process.env.QL_ROOT;
+const dist = path.join(process.env.QL_BUILD_DIR, 'ui', 'dist');
+const work = path.join(process.env.QL_BENCH_WORK, 'sheet-scroll');
+const requireUi = createRequire(path.join(root, 'ui', 'package.json'));
+const { chromium } = requireUi('playwright-core');
+const XLSX = requireUi('@e965/xlsx');
+const ROWS = 100_000;
+const COLS = 20;
+const FRAMES = 120;
+
+/** The same pattern as bench/50-sheet: numbers, short Chinese texts (shared strings), booleans. */
+async function makeWorkbook() {
+  const file = path.join(work, `grid-${ROWS}x${COLS}.xlsx`);
+  if (existsSync(file)) return file;
+  const aoa = Array.from({ length: ROWS }, (_, r) =>
+    Array.from({ length: COLS }, (_, c) => {
+      const k = c % 5;
+      return k === 0 || k === 2 ? r * COLS + c + 0.25 : k === 4 ? (r + c) % 3 === 0 : `文本${r}-${c}`;
+    }),
+  );
+  const workbook = XLSX.utils.book_new();
+  XLSX.utils.book_append_sheet(workbook, XLSX.utils.aoa_to_sheet(aoa), '数据');
+  await writeFile(file, XLSX.write(workbook, { type: 'buffer', bookType: 'xlsx', compression: true, bookSST: true }));
+  return file;
+}
+
+const KINDS = {
+  script: ['FunctionCall', 'EvaluateScript', 'TimerFire', 'FireAnimationFrame', 'EventDispatch', 'RunMicrotasks', 'V8.Execute'],
+  style: ['UpdateLayoutTree', 'RecalculateStyles'],
+  layout: ['Layout'],
+  paint: ['PrePaint', 'Paint', 'Layerize', 'UpdateLayer', 'CompositeLayers', 'Commit'],
+  gc: ['MinorGC', 'MajorGC', 'V8.GC_SCAVENGER', 'BlinkGC.AtomicPhase'],
+};
+
+await mkdir(work, { recursive: true });
+const file = await makeWorkbook();
+const port = 20000 + Math.floor(Math.random() * 20000);
+const server = spawn('node', [path.join(root, 'scripts', 'serve-page.mjs'), dist, String(port)], { stdio: ['ignore', 'pipe', 'inherit'] });
+await new Promise((resolve) => server.stdout.once('data', resolve));
+const browser = await chromium.launch({
+  executablePath: '/usr/bin/chromium',
+  args: ['--headless', '--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+});
+try {
+  const page = await browser.newPage({ viewport: { width: 1200, height: 800 } });
+  await page.goto(`http://127.0.0.1:${port}/index.html`);
+  await page.getByText('青岚办公 · 轻量全格式读改').first().waitFor();
+  await chooseInOpenPanel(page, file);
+  await page.waitForFunction(() => document.querySelector('[data-grid-area] [data-cell]') !== null, null, { polling: 'raf', timeout: 300_000 });
+  await page.waitForTimeout(1000);
+  const cdp = await page.context().newCDPSession(page);
+  const events = [];
+  cdp.on('Tracing.dataCollected', ({ value }) => events.push(...value));
+  const traced = new Promise((resolve) => cdp.once('Tracing.tracingComplete', resolve));
+  await cdp.send('Tracing.start', { categories: 'toplevel,devtools.timeline,disabled-by-default-devtools.timeline,v8', transferMode: 'ReportEvents' });
+  const load = (await import('node:fs')).readFileSync('/proc/loadavg', 'utf8').split(' ')[0];
+  const figures = await page.evaluate(async (frames) => {
+    const area = document.querySelector('[data-grid-area]');
+    const frame = () => new Promise((r) => requestAnimationFrame(r));
+    const gaps = [];
+    let last = await frame();
+    for (let i = 0; i < frames; i++) {
+      area.scrollTop += 400;
+      const now = await frame();
+      gaps.push(now - last);
+      last = now;
+    }
+    const t0 = performance.now();
+    area.scrollTop = area.scrollHeight / 2;
+    await frame();
+    const jump = performance.now() - t0;
+    gaps.sort((a, b) => a - b);
+    return { max: gaps[gaps.length - 1], p95: gaps[Math.floor(gaps.length * 0.95)], median: gaps[gaps.length >> 1], jump };
+  }, FRAMES);
+  await cdp.send('Tracing.end');
+  await traced;
+  const main = events.find((e) => e.name === 'thread_name' && e.args?.name === 'CrRendererMain');
+  const onMain = events.filter((e) => e.ph === 'X' && main && e.pid === main.pid && e.tid === main.tid);
+  const tasks = onMain.filter((e) => e.name === 'RunTask');
+  const cpu = (e) => (e.tdur ?? e.dur ?? 0) / 1000;
+  const total = tasks.reduce((s, e) => s + cpu(e), 0);
+  const longest = tasks.reduce((a, e) => (e.dur > a.dur ? e : a), { dur: 0 });
+  // Time inside each kind, counting only outermost events of that kind (they nest).
+  const byKind = {};
+  for (const [kind, names] of Object.entries(KINDS)) {
+    const mine = onMain.filter((e) => names.includes(e.name)).sort((a, b) => a.ts - b.ts);
+    let end = -Infinity;
+    let sum = 0;
+    for (const e of mine) {
+      if (e.ts >= end) {
+        sum += cpu(e);
+        end = e.ts + (e.dur ?? 0);
+      }
+    }
+    byKind[kind] = sum;
+  }
+  const perFrame = (x) => (x / (FRAMES + 1)).toFixed(1);
+  console.log(`100,000 × 20, 400 px a frame (load ${load}): frame gap median ${figures.median.toFixed(0)} ms, p95 ${figures.p95.toFixed(0)} ms, max ${figures.max.toFixed(0)} ms; jump to the middle ${figures.jump.toFixed(0)} ms`);
+  console.log(`  main-thread CPU per frame ${perFrame(total)} ms: ` + Object.entries(byKind).map(([k, v]) => `${k} ${perFrame(v)}`).join(', ') +
+    `; longest task ${(longest.dur / 1000).toFixed(0)} ms (CPU ${cpu(longest).toFixed(0)} ms)`);
+  await page.close();
+} finally {
+  await browser.close();
+  server.kill();
+}
