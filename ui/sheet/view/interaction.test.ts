@@ -1,5 +1,7 @@
 import { describe, expect, it } from 'vitest';
-import { plainLook } from '../reading/sheetLook';
+import { inputFromText } from '../editing/cellInput';
+import { keyOf, plainLook } from '../reading/sheetLook';
+import { fittedWidths } from './columnFit';
 import { fromTsv, toHtmlTable, toTsv } from './clipboard';
 import { searchSheets, type CellHit } from './findCells';
 import { gridCommand } from './gridKeys';
@@ -82,5 +84,18 @@ describe('grid keys', () => {
     ['a letter is typing', 'x', false, false, undefined],
   ] as const)('%s', (_, key, ctrl, shift, expected) => {
     expect(gridCommand(key, { ctrl, shift }, at)).toEqual(expected);
+  });
+});
+
+describe('columns fitted to typed numbers', () => {
+  it('a column without a width of its own widens for a typed number that does not fit; one with a width, a text or a short number does not', () => {
+    const look = plainLook();
+    look.layout.widths.set(1, 50);
+    const typed = ['¥1,234,567.50', '¥1,234,567.50', 'a long text typed in', '7'].map((text) => inputFromText(text));
+    const edits = new Map(typed.map((input, c) => [keyOf(0, c), input]));
+    const access = new SheetAccess({ name: 'S', rows: [['', '', '', '']], look }, { date1904: false, looks: [{}] }, edits);
+    const widths = fittedWidths(access, (text) => text.length * 7);
+    expect([0, 1, 2, 3].map((c) => widths.get(c))).toEqual([101, 50, undefined, undefined]);
+    expect(look.layout.widths.size).toBe(1);
   });
 });
