@@ -61,6 +61,11 @@ try {
   cdp.on('Tracing.dataCollected', ({ value }) => events.push(...value));
   const traced = new Promise((resolve) => cdp.once('Tracing.tracingComplete', resolve));
   await cdp.send('Tracing.start', { categories: 'toplevel,devtools.timeline,disabled-by-default-devtools.timeline,v8', transferMode: 'ReportEvents' });
+  if (process.env.QL_TRACE_NAMES) {
+    await cdp.send('Profiler.enable');
+    await cdp.send('Profiler.setSamplingInterval', { interval: 200 });
+    await cdp.send('Profiler.start');
+  }
   const load = (await import('node:fs')).readFileSync('/proc/loadavg', 'utf8').split(' ')[0];
   const figures = await page.evaluate(async (frames) => {
     const area = document.querySelector('[data-grid-area]');
@@ -80,6 +85,7 @@ try {
     gaps.sort((a, b) => a - b);
     return { max: gaps[gaps.length - 1], p95: gaps[Math.floor(gaps.length * 0.95)], median: gaps[gaps.length >> 1], jump };
   }, FRAMES);
+  const profile = process.env.QL_TRACE_NAMES ? (await cdp.send('Profiler.stop')).profile : undefined;
   await cdp.send('Tracing.end');
   await traced;
   const main = events.find((e) => e.name === 'thread_name' && e.args?.name === 'CrRendererMain');
@@ -106,6 +112,30 @@ try {
   console.log(`100,000 × 20, 400 px a frame (load ${load}): frame gap median ${figures.median.toFixed(0)} ms, p95 ${figures.p95.toFixed(0)} ms, max ${figures.max.toFixed(0)} ms; jump to the middle ${figures.jump.toFixed(0)} ms`);
   console.log(`  main-thread CPU per frame ${perFrame(total)} ms: ` + Object.entries(byKind).map(([k, v]) => `${k} ${perFrame(v)}`).join(', ') +
     `; longest task ${(longest.dur / 1000).toFixed(0)} ms (CPU ${cpu(longest).toFixed(0)} ms)`);
+  if (process.env.QL_TRACE_NAMES) {
+    const sums = new Map();
+    for (const e of onMain) sums.set(e.name, (sums.get(e.name) ?? 0) + cpu(e));
+    const self = new Map();
+    const byId = new Map(profile.nodes.map((n) => [n.id, n]));
+    const counts = new Map();
+    for (const id of profile.samples) counts.set(id, (counts.get(id) ?? 0) + 1);
+    for (const [id, n] of counts) {
+      const f = byId.get(id).callFrame;
+      const k = `${f.functionName || '(anon)'} ${f.url.split('/').pop()}:${f.lineNumber}:${f.columnNumber}`;
+      self.set(k, (self.get(k) ?? 0) + n);
+    }
+    const all = profile.samples.length;
+    console.log([...self].sort((a, b) => b[1] - a[1]).slice(0, 25).map(([k, n]) => `${((100 * n) / all).toFixed(1)}% ${k}`).join('\n'));
+    const paints = onMain.filter((e) => e.name === 'Paint');
+    const byNode = new Map();
+    for (const e of paints) {
+      const k = `${e.args?.data?.nodeName} ${e.args?.data?.clip?.slice(2, 3)}x${e.args?.data?.clip?.slice(5, 6)}`;
+      const [n, t] = byNode.get(k) ?? [0, 0];
+      byNode.set(k, [n + 1, t + cpu(e)]);
+    }
+    console.log([...byNode].sort((a, b) => b[1][1] - a[1][1]).slice(0, 12).map(([k, [n, t]]) => `${k}: ${n} paints, ${t.toFixed(0)} ms`).join('\n'));
+    console.log([...sums].sort((a, b) => b[1] - a[1]).slice(0, 25).map(([n, v]) => `${n} ${perFrame(v)}`).join('\n'));
+  }
   await page.close();
 } finally {
   await browser.close();

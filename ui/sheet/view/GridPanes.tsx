@@ -60,9 +60,17 @@ export function GridPanes({ access, rows, cols, view, frozen, range, headWidth, 
         {frozen.r > 0 && frozen.c > 0 && <CellBlock {...block} r0={0} r1={frozen.r} c0={0} c1={frozen.c} />}
       </div>
       <div className="sg-layer">
-        {chunks.map((r) => (
-          <CellBlock key={r} {...block} r0={Math.max(r, frozen.r)} r1={Math.min(r + rowChunk, view.r1)} c0={c0} c1={view.c1} />
-        ))}
+        {chunks.map((r) => {
+          // Each chunk of rows is a box of its own, painted once and moved as a whole while scrolling.
+          const first = Math.max(r, frozen.r);
+          const last = Math.min(r + rowChunk, view.r1);
+          const top = rows.start(first);
+          return (
+            <div key={r} className="sg-chunk" style={{ top: top + headHeight, width: headWidth + cols.total, height: rows.start(last) - top }}>
+              <CellBlock {...block} dy={-top} r0={first} r1={last} c0={c0} c1={view.c1} />
+            </div>
+          );
+        })}
         <MergedCells {...block} r0={below} r1={view.r1} c0={c0} c1={view.c1} />
         {children}
       </div>
