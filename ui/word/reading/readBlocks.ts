@@ -91,7 +91,9 @@ function floatPlace(anchor: XmlNode, widthPx: number): FloatPlace {
   // Without a stated side, a picture placed past the middle of a usual column keeps to the right.
   const side: FloatPlace['side'] =
     align === 'right' || align === 'outside' ? 'right' : align === 'center' ? 'center' : align ? 'left' : leftPx + widthPx / 2 > 320 ? 'right' : 'left';
-  return { wrap, side, leftPx, topPx: child(positionV, 'align') ? 0 : px(positionV) };
+  const place: FloatPlace = { wrap, side, leftPx, topPx: child(positionV, 'align') ? 0 : px(positionV) };
+  if (wrap === 'none' && (anchor.attrs.behindDoc === '1' || anchor.attrs.behindDoc === 'true')) place.behind = true;
+  return place;
 }
 
 /** The text of a text box inside a shape, paragraphs on lines of their own; shown, not edited. */
