@@ -1,6 +1,7 @@
-// The third-party .docx set the Word fidelity benchmarks share: LibreOffice writes sixteen from
+// The third-party .docx set the Word fidelity benchmarks share: LibreOffice writes twenty from
 // flat ODF text documents (styles, lists in several label formats, tables with merges, pictures,
-// headers and footers, notes, links, comments, tracked changes, sections), pandoc six from Markdown.
+// headers and footers, notes, links, comments, tracked changes, sections; four harder ones), pandoc
+// eight from Markdown.
 import { execFile } from 'node:child_process';
 import { mkdir, readdir, writeFile } from 'node:fs/promises';
 import path from 'node:path';
@@ -102,10 +103,88 @@ function fodt(v) {
 <office:body><office:text>${changes.length ? `<text:tracked-changes>${changes.join('')}</text:tracked-changes>` : ''}${body.join('\n')}</office:text></office:body></office:document>`;
 }
 
+const NS = 'xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" xmlns:xlink="http://www.w3.org/1999/xlink" xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0" xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0" xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0" xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0" xmlns:dc="http://purl.org/dc/elements/1.1/"';
+
+/**
+ * A harder flat ODF text document: formatting through paragraph and character styles, numbered
+ * headings, multi-level and restarted lists, other bullets, pictures anchored to paragraphs
+ * (beside, over and behind the text) and in the header, a page-number footer, a nested table with
+ * merges and a repeated header row.
+ */
+function fodtHard(v) {
+  const s = (i) => SENTENCES[(v + i) % SENTENCES.length];
+  const asian = (prop, value) => `fo:${prop}="${value}" style:${prop}-asian="${value}"`;
+  const picture = (name, attrs, w, h, color) =>
+    `<draw:frame draw:style-name="${attrs}" draw:name="${name}" text:anchor-type="${attrs === 'Fin' ? 'as-char' : 'paragraph'}" svg:width="${w}in" svg:height="${h}in"${attrs === 'Fin' ? '' : ' svg:x="0.2in" svg:y="0.1in"'}><draw:image><office:binary-data>${png(40, 20, color).toString('base64')}</office:binary-data></draw:image></draw:frame>`;
+  const styles = [
+    `<style:style style:name="Standard" style:family="paragraph"><style:text-properties fo:font-size="11pt" style:font-size-asian="11pt"/></style:style>`,
+    `<style:style style:name="Strong_20_para" style:display-name="Strong para" style:family="paragraph" style:parent-style-name="Standard"><style:text-properties ${asian('font-weight', 'bold')}/></style:style>`,
+    `<style:style style:name="Lead" style:family="paragraph" style:parent-style-name="Strong_20_para"><style:text-properties ${asian('font-style', 'italic')}/></style:style>`,
+    `<style:style style:name="Emphasis" style:family="text"><style:text-properties ${asian('font-style', 'italic')}/></style:style>`,
+    `<style:style style:name="Strong_20_Emphasis" style:display-name="Strong Emphasis" style:family="text"><style:text-properties ${asian('font-weight', 'bold')}/></style:style>`,
+    `<style:style style:name="Heading_20_1" style:display-name="Heading 1" style:family="paragraph" style:default-outline-level="1"><style:text-properties ${asian('font-size', '16pt')} ${asian('font-weight', 'bold')}/></style:style>`,
+    `<style:style style:name="Heading_20_2" style:display-name="Heading 2" style:family="paragraph" style:default-outline-level="2"><style:text-properties ${asian('font-size', '13pt')} ${asian('font-weight', 'bold')}/></style:style>`,
+  ];
+  const level = (n, format, prefix, suffix, display) =>
+    `<text:outline-level-style text:level="${n}" style:num-format="${format}" style:num-prefix="${prefix}" style:num-suffix="${suffix}" text:display-levels="${display}"><style:list-level-properties text:list-level-position-and-space-mode="label-alignment"><style:list-level-label-alignment text:label-followed-by="space"/></style:list-level-properties></text:outline-level-style>`;
+  const outline = `<text:outline-style style:name="Outline">${level(1, ['1', '一, 二, 三, ...', 'I', 'A'][v % 4], v % 4 === 1 ? '第' : '', v % 4 === 1 ? '章' : '.', 1)}${level(2, '1', '', '', 2)}</text:outline-style>`;
+  const numbered = (n, format, display, suffix = '.') =>
+    `<text:list-level-style-number text:level="${n}" style:num-suffix="${suffix}" style:num-format="${format}" text:display-levels="${display}"><style:list-level-properties text:list-level-position-and-space-mode="label-alignment"><style:list-level-label-alignment text:label-followed-by="listtab" fo:text-indent="-0.3in" fo:margin-left="${0.4 * n}in"/></style:list-level-properties></text:list-level-style-number>`;
+  const bullet = (n, char) =>
+    `<text:list-level-style-bullet text:level="${n}" text:bullet-char="${char}"><style:list-level-properties text:list-level-position-and-space-mode="label-alignment"><style:list-level-label-alignment text:label-followed-by="listtab" fo:text-indent="-0.25in" fo:margin-left="${0.4 * n}in"/></style:list-level-properties></text:list-level-style-bullet>`;
+  const auto = [
+    `<text:list-style style:name="LM">${numbered(1, ['1', 'A', 'i', 'a'][v % 4], 1)}${numbered(2, '1', 2)}${numbered(3, 'a', 1, ')')}</text:list-style>`,
+    `<text:list-style style:name="LB">${bullet(1, ['◆', '✓', '■', '➢'][v % 4])}${bullet(2, '○')}</text:list-style>`,
+    `<style:style style:name="Tbi" style:family="text"><style:text-properties ${asian('font-weight', 'bold')} ${asian('font-style', 'italic')}/></style:style>`,
+    `<style:style style:name="Fin" style:family="graphic"><style:graphic-properties style:vertical-pos="top" style:vertical-rel="baseline"/></style:style>`,
+    `<style:style style:name="Fright" style:family="graphic"><style:graphic-properties style:wrap="left" style:horizontal-pos="right" style:horizontal-rel="paragraph"/></style:style>`,
+    `<style:style style:name="Fover" style:family="graphic"><style:graphic-properties style:wrap="run-through" style:run-through="foreground" style:horizontal-pos="from-left" style:horizontal-rel="paragraph"/></style:style>`,
+    `<style:style style:name="Fbehind" style:family="graphic"><style:graphic-properties style:wrap="run-through" style:run-through="background" style:horizontal-pos="from-left" style:horizontal-rel="paragraph"/></style:style>`,
+    `<style:style style:name="Tab" style:family="table-row"><style:table-row-properties/></style:style>`,
+  ];
+  const item = (text, inner = '') => `<text:list-item><text:p>${text}</text:p>${inner}</text:list-item>`;
+  const h = (n, text) => `<text:h text:style-name="Heading_20_${n}" text:outline-level="${n}">${esc(text)}</text:h>`;
+  const cell = (t, attrs = '') => `<table:table-cell office:value-type="string"${attrs}><text:p>${t}</text:p></table:table-cell>`;
+  const nested = `<table:table table:name="N${v}"><table:table-column table:number-columns-repeated="2"/><table:table-row>${cell('内表合并', ' table:number-columns-spanned="2"')}<table:covered-table-cell/></table:table-row><table:table-row>${cell('内一')}${cell('<text:span text:style-name="Strong_20_Emphasis">内二粗</text:span>')}</table:table-row></table:table>`;
+  const body = [
+    h(1, `总则 ${v}`),
+    `<text:p text:style-name="Lead">${esc(s(0))}</text:p>`,
+    `<text:p text:style-name="Strong_20_para">${esc(s(1))}</text:p>`,
+    `<text:p>${esc(s(2))}<text:span text:style-name="Emphasis">${esc(s(3).slice(0, 9))}</text:span>，<text:span text:style-name="Tbi">Bold italic ${v}</text:span>。</text:p>`,
+    `<text:p>${picture('beside', 'Fright', 1.2, 0.6, [200, 60, 40])}${esc(s(0))}${esc(s(1))}</text:p>`,
+    h(2, `范围 ${v}`),
+    `<text:list text:style-name="LM">${item(`条款甲 ${v}`, `<text:list>${item('细则一', `<text:list>${item('要点 a')}${item('要点 b')}</text:list>`)}${item('细则二')}</text:list>`)}${item(`条款乙 ${v}`)}</text:list>`,
+    `<text:p>${esc(s(3))}</text:p>`,
+    `<text:list text:style-name="LM" text:continue-numbering="true">${item(`条款丙 ${v}`)}</text:list>`,
+    `<text:list text:style-name="LM"><text:list-item text:start-value="${5 + v}"><text:p>重新编号 ${v}</text:p></text:list-item>${item('其后一项')}</text:list>`,
+    `<text:list text:style-name="LB">${item(`要求一 ${v}`, `<text:list>${item('次级要求')}</text:list>`)}${item('要求二')}</text:list>`,
+    h(1, `附表 ${v}`),
+    `<text:p>${picture('over', 'Fover', 1.5, 0.4, [40, 160, 90])}${esc(s(1))}</text:p>`,
+    `<text:p>${picture('behind', 'Fbehind', 1.5, 0.4, [230, 230, 120])}${esc(s(2))}</text:p>`,
+    `<text:p>${picture('inline', 'Fin', 0.8, 0.4, [90, 90, 220])} 行内图片 ${v}</text:p>`,
+    `<table:table table:name="T${v}"><table:table-column table:number-columns-repeated="3"/><table:table-header-rows><table:table-row>${cell('<text:span text:style-name="Strong_20_Emphasis">名称</text:span>')}${cell('<text:span text:style-name="Strong_20_Emphasis">说明</text:span>')}${cell('<text:span text:style-name="Strong_20_Emphasis">备注</text:span>')}</table:table-row></table:table-header-rows><table:table-row>${cell('跨两行', ' table:number-rows-spanned="2"')}${cell('跨两列', ' table:number-columns-spanned="2"')}<table:covered-table-cell/></table:table-row><table:table-row><table:covered-table-cell/><table:table-cell office:value-type="string"><text:p>嵌套：</text:p>${nested}</table:table-cell>${cell('<text:span text:style-name="Emphasis">斜体格</text:span>')}</table:table-row></table:table>`,
+    `<text:p>${esc(s(0))}</text:p>`,
+  ];
+  const masters = `<style:master-page style:name="Standard" style:page-layout-name="pm1"><style:header><text:p>${picture('logo', 'Fin', 0.4, 0.2, [20, 20, 20])} 公司页眉 ${v}</text:p></style:header><style:footer><text:p>第 <text:page-number text:select-page="current">1</text:page-number> 页 共 <text:page-count>1</text:page-count> 页</text:p></style:footer></style:master-page>`;
+  const page = `<style:page-layout style:name="pm1"><style:page-layout-properties fo:page-width="8.27in" fo:page-height="11.69in" fo:margin-top="1in" fo:margin-bottom="1in" fo:margin-left="1in" fo:margin-right="1in"/><style:header-style/><style:footer-style/></style:page-layout>`;
+  return `<?xml version="1.0" encoding="UTF-8"?>
+<office:document ${NS} office:version="1.3" office:mimetype="application/vnd.oasis.opendocument.text">
+<office:styles>${styles.join('')}${outline}</office:styles>
+<office:automatic-styles>${auto.join('')}${page}</office:automatic-styles>
+<office:master-styles>${masters}</office:master-styles>
+<office:body><office:text>${body.join('\n')}</office:text></office:body></office:document>`;
+}
+
 /** Markdown for pandoc: headings, emphasis, lists, links, footnotes, a table. */
 function markdown(v) {
   const s = (i) => SENTENCES[(v + i) % SENTENCES.length];
   return `# 文档 ${v}\n\n${s(0)} **${s(1).slice(0, 8)}** 和 *${s(2).slice(0, 6)}*。[^1]\n\n[^1]: 脚注 ${v}。\n\n## 小节\n\n1. 第一项 ${s(1)}\n2. 第二项\n    - 子项 **粗体**\n3. 第三项\n\n访问 [示例](https://example.org/${v}) 了解更多。\n\n| 项目 | 数量 |\n|---|---|\n| 苹果 | ${v} |\n| 梨 | ${v + 1} |\n\n${s(3)}\n\n最后一段 ${v}。\n`;
+}
+
+/** Markdown with lists in other label styles and starts, strong emphasis inside a table, a sized picture. */
+function markdownHard(v) {
+  const s = (i) => SENTENCES[(v + i) % SENTENCES.length];
+  return `# 附录 ${v}\n\n***${s(1).slice(0, 10)}*** 与 **加粗 ${v}**。\n\na. 甲项 ${s(0).slice(0, 6)}\nb. 乙项\n    i. 小项一\n    ii. 小项二\nc. 丙项\n\n${5 + v}. 第五起\n${6 + v}. 接着\n\n![图 ${v}](picture-${v}.png){width=${1 + v / 2}in}\n\n| 名称 | **重点** |\n|---|---|\n| *斜体* | 普通 |\n\n结束 ${v}。\n`;
 }
 
 /** LibreOffice headless with a profile of its own under `work`. */
@@ -122,18 +201,19 @@ export async function makeInputs(work) {
   const src = path.join(work, 'src');
   await mkdir(src, { recursive: true });
   const sources = [];
-  for (let v = 0; v < 16; v++) {
+  for (let v = 0; v < 20; v++) {
     const file = path.join(src, `lo-${String(v).padStart(2, '0')}.fodt`);
-    await writeFile(file, fodt(v));
+    await writeFile(file, v < 16 ? fodt(v) : fodtHard(v));
     sources.push(file);
   }
   await soffice('--convert-to', 'docx', '--outdir', path.join(work, 'in'), ...sources);
   let pandoc = 0;
   try {
-    for (let v = 0; v < 6; v++) {
+    for (let v = 0; v < 8; v++) {
       const md = path.join(src, `pandoc-${v}.md`);
-      await writeFile(md, markdown(v));
-      await run('pandoc', [md, '-o', path.join(work, 'in', `pandoc-${v}.docx`)]);
+      if (v >= 6) await writeFile(path.join(src, `picture-${v}.png`), png(80, 40, [30 * v, 120, 80]));
+      await writeFile(md, v < 6 ? markdown(v) : markdownHard(v));
+      await run('pandoc', [md, '-o', path.join(work, 'in', `pandoc-${v}.docx`)], { cwd: src });
       pandoc++;
     }
   } catch {

@@ -10,6 +10,7 @@ export const WORD_RULES = `
 .ql-word-header:not(:empty){border-bottom:1px dashed #c8ccd2;padding-bottom:6px;margin-bottom:8px}
 .ql-word-footer:not(:empty){border-top:1px dashed #c8ccd2;padding-top:6px;margin-top:8px}
 .ql-word-line-at-least *{line-height:normal}
+.ql-word-line-exact *{vertical-align:top}
 .ql-word-tab{tab-size:0;text-indent:0}
 .ql-word-table{border-collapse:collapse;table-layout:fixed;max-width:none}
 .ql-word-table td{padding:0 7.2px;vertical-align:top;overflow-wrap:break-word}
