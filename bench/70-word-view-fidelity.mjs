@@ -182,13 +182,16 @@ async function viewFacts(browser, url, file) {
     await page.waitForFunction(() => [...document.querySelectorAll('.ql-word-page img')].every((img) => img.complete));
     return await page.evaluate(() => {
       const root = document.querySelector('.ql-word-page');
+      // Text in reading order, list labels (drawn before their paragraph) included.
       const marked = (test) => {
         let out = '';
-        const walker = document.createTreeWalker(root, NodeFilter.SHOW_TEXT);
+        const walker = document.createTreeWalker(root, NodeFilter.SHOW_TEXT | NodeFilter.SHOW_ELEMENT);
         for (let node = walker.nextNode(); node; node = walker.nextNode()) {
-          const style = getComputedStyle(node.parentElement);
-          if (style.display === 'none') continue;
-          out += test(style) ? node.data : node.data.trim() ? '|' : '';
+          const label = node.nodeType === 1 && node.tagName === 'P' ? node.dataset.label : undefined;
+          const style = label ? getComputedStyle(node, '::before') : node.nodeType === 3 ? getComputedStyle(node.parentElement) : undefined;
+          const text = label ?? (node.nodeType === 3 ? node.data : '');
+          if (!style || style.display === 'none' || !text) continue;
+          out += test(style) ? text : text.trim() ? '|' : '';
         }
         return out.replace(/\s+/g, '');
       };

@@ -282,7 +282,8 @@ function readParagraph(ctx: PartContext, p: XmlNode, cellId: number | undefined)
       const { styleId: _ignored, ...directNoStyle } = direct;
       props = mergeProps<ParaProps>(styled.para, level.para, directNoStyle, { styleId: props.styleId });
       const text = ctx.counter.label(numId, ilvl, (l) => ctx.numbering.level(numId, l));
-      label = { text, props: mergeProps(styled.run, level.run), suffix: level.suffix };
+      // The label wears the paragraph mark's formatting, then its level's own.
+      label = { text, props: mergeProps(styled.run, runPropsOf(child(pPr, 'rPr'), ctx.styles.theme), level.run), suffix: level.suffix };
       levelTabs = level.para.tabs;
     }
   }
