@@ -13,6 +13,9 @@ export interface ListLevel {
   suffix: string;
   para: ParaProps;
   run: RunProps;
+  /** The counter it counts on (its abstract list) and whether this list restarts the level. */
+  counter?: string;
+  restart?: boolean;
 }
 
 interface NumEntry {
