@@ -1,150 +1,20 @@
-// Driven by bench/70-word-fidelity. Writes third-party .docx files (LibreOffice from flat ODF text
-// documents, pandoc from Markdown), then for each: opens it in the built page, types one word into
-// a paragraph, saves, and counts per feature what the saved package kept of the original, beside
-// LibreOffice's own round trip of the same file; and what the view shows of it.
-import { execFile, spawn } from 'node:child_process';
-import { mkdir, readFile, readdir, rm, writeFile } from 'node:fs/promises';
+// Driven by bench/70-word-fidelity. For each file of the third-party .docx set (70-word-inputs.mjs):
+// opens it in the built page, types one word into a paragraph, saves, and counts per feature what
+// the saved package kept of the original, beside LibreOffice's own round trip of the same file.
+// What the view shows of each file is measured by bench/70-word-view-fidelity.
+import { spawn } from 'node:child_process';
+import { readFile, rm } from 'node:fs/promises';
 import { createRequire } from 'node:module';
 import path from 'node:path';
-import { promisify } from 'node:util';
-import zlib from 'node:zlib';
+import { makeInputs, sofficeIn } from './70-word-inputs.mjs';
 
-const run = promisify(execFile);
 const root = process.env.QL_ROOT;
 const build = process.env.QL_BUILD_DIR;
 const work = path.join(process.env.QL_BENCH_WORK, 'word-fidelity');
 const dist = path.join(build, 'ui', 'dist');
-const profile = `file://${work}/lo-profile`;
 const requireUi = createRequire(path.join(root, 'ui', 'package.json'));
 const { chromium } = requireUi('playwright-core');
 const JSZip = requireUi('jszip');
-
-const esc = (s) => s.replace(/&/g, '&amp;').replace(/</g, '&lt;');
-
-function png(w, h, [r, g, b]) {
-  const row = Buffer.concat([Buffer.from([0]), Buffer.alloc(w * 3, 0).map((_, i) => [r, g, b][i % 3])]);
-  const raw = Buffer.concat(Array.from({ length: h }, () => row));
-  const crcTable = Array.from({ length: 256 }, (_, n) => {
-    let c = n;
-    for (let k = 0; k < 8; k++) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
-    return c >>> 0;
-  });
-  const crc = (buf) => {
-    let c = 0xffffffff;
-    for (const byte of buf) c = crcTable[(c ^ byte) & 0xff] ^ (c >>> 8);
-    return (c ^ 0xffffffff) >>> 0;
-  };
-  const chunk = (type, data) => {
-    const len = Buffer.alloc(4);
-    len.writeUInt32BE(data.length);
-    const body = Buffer.concat([Buffer.from(type), data]);
-    const sum = Buffer.alloc(4);
-    sum.writeUInt32BE(crc(body));
-    return Buffer.concat([len, body, sum]);
-  };
-  const header = Buffer.alloc(13);
-  header.writeUInt32BE(w, 0);
-  header.writeUInt32BE(h, 4);
-  header.set([8, 2, 0, 0, 0], 8);
-  return Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]), chunk('IHDR', header), chunk('IDAT', zlib.deflateSync(raw)), chunk('IEND', Buffer.alloc(0))]);
-}
-
-const SENTENCES = [
-  '青岚办公在本机读取和编辑文档，不上传任何内容。',
-  'The quick brown fox jumps over the lazy dog near the river bank.',
-  '本季度收入同比增长百分之十二，主要来自新客户。',
-  'Quarterly revenue grew twelve percent, mostly from new customers.',
-];
-
-/** A flat ODF text document with the features of variant `v`. */
-function fodt(v) {
-  const s = (i) => SENTENCES[(v + i) % SENTENCES.length];
-  const asian = (prop, value) => `fo:${prop}="${value}" style:${prop}-asian="${value}"`;
-  const body = [];
-  const auto = [
-    `<style:style style:name="Tb" style:family="text"><style:text-properties ${asian('font-weight', 'bold')}/></style:style>`,
-    `<style:style style:name="Ti" style:family="text"><style:text-properties ${asian('font-style', 'italic')}/></style:style>`,
-    `<style:style style:name="Tu" style:family="text"><style:text-properties style:text-underline-style="solid" style:text-underline-width="auto" style:text-underline-color="font-color"/></style:style>`,
-    `<style:style style:name="Ts${v}" style:family="text"><style:text-properties fo:font-size="${10 + v}pt" style:font-size-asian="${10 + v}pt" fo:color="#${(0x203040 + v * 0x101010).toString(16).slice(0, 6)}"/></style:style>`,
-    `<style:style style:name="Pc" style:family="paragraph" style:parent-style-name="Standard"><style:paragraph-properties fo:text-align="center" fo:margin-top="0.1in" fo:margin-bottom="0.1in"/></style:style>`,
-    `<style:style style:name="Pbreak" style:family="paragraph" style:parent-style-name="Standard" style:master-page-name="Landscape"/>`,
-    `<text:list-style style:name="L1"><text:list-level-style-number text:level="1" style:num-suffix="." style:num-format="${['1', 'a', 'I', '一, 二, 三, ...', 'i'][v % 5]}"><style:list-level-properties text:list-level-position-and-space-mode="label-alignment"><style:list-level-label-alignment text:label-followed-by="listtab" fo:text-indent="-0.25in" fo:margin-left="0.5in"/></style:list-level-properties></text:list-level-style-number><text:list-level-style-bullet text:level="2" text:bullet-char="•"><style:list-level-properties text:list-level-position-and-space-mode="label-alignment"><style:list-level-label-alignment text:label-followed-by="listtab" fo:text-indent="-0.25in" fo:margin-left="1in"/></style:list-level-properties></text:list-level-style-bullet></text:list-style>`,
-  ];
-  const widths = [['8.27in', '11.69in'], ['8.5in', '11in'], ['7.17in', '10.12in']][v % 3];
-  const margins = ['0.8in', '1in', '1.25in'][v % 3];
-  const page = `<style:page-layout style:name="pm1"><style:page-layout-properties fo:page-width="${widths[0]}" fo:page-height="${widths[1]}" fo:margin-top="${margins}" fo:margin-bottom="${margins}" fo:margin-left="${margins}" fo:margin-right="${margins}"/><style:header-style/><style:footer-style/></style:page-layout><style:page-layout style:name="pm2"><style:page-layout-properties fo:page-width="11.69in" fo:page-height="8.27in" style:print-orientation="landscape"/></style:page-layout>`;
-  const heading = (level, text) => `<text:h text:style-name="Heading_20_${level}" text:outline-level="${level}">${esc(text)}</text:h>`;
-  body.push(heading(1, `第 ${v + 1} 号样例文档`));
-  const changes = [];
-  for (let p = 0; p < 6 + v; p++) {
-    const pieces = [esc(s(p))];
-    if ((p + v) % 2 === 0) pieces.push(`<text:span text:style-name="Tb">${esc(s(p + 1).slice(0, 8))}</text:span>`);
-    if ((p + v) % 3 === 0) pieces.push(`<text:span text:style-name="Ti">${esc(s(p + 2).slice(0, 6))}</text:span>`);
-    if ((p + v) % 4 === 1) pieces.push(`<text:span text:style-name="Tu">${esc(s(p + 3).slice(0, 7))}</text:span>`);
-    if ((p + v) % 3 === 1) pieces.push(`<text:span text:style-name="Ts${v}">${esc(s(p).slice(0, 5))}</text:span>`);
-    if (v % 2 === 0 && p === 2) pieces.push(`<text:note text:id="n${p}" text:note-class="footnote"><text:note-citation>1</text:note-citation><text:note-body><text:p>脚注 ${p}：${esc(s(p + 1))}</text:p></text:note-body></text:note>`);
-    if (v % 3 === 0 && p === 3) pieces.push(`<text:note text:id="e${p}" text:note-class="endnote"><text:note-citation>i</text:note-citation><text:note-body><text:p>尾注 ${p}</text:p></text:note-body></text:note>`);
-    if (v % 2 === 1 && p === 1) pieces.push(`<text:a xlink:type="simple" xlink:href="https://example.org/${v}/${p}">链接 ${p}</text:a>`);
-    if (v % 4 === 2 && p === 4) pieces.push(`<office:annotation><dc:creator>审阅人</dc:creator><text:p>批注 ${v}</text:p></office:annotation>`);
-    if (v % 4 === 3 && p === 2) {
-      changes.push(`<text:changed-region text:id="ct${p}"><text:insertion><office:change-info><dc:creator>修订人</dc:creator><dc:date>2024-01-01T00:00:00</dc:date></office:change-info></text:insertion></text:changed-region>`);
-      pieces.push(`<text:change-start text:change-id="ct${p}"/>插入的文字<text:change-end text:change-id="ct${p}"/>`);
-    }
-    if (v % 3 === 2 && p === 5) pieces.push(`<draw:frame draw:name="img${p}" text:anchor-type="as-char" svg:width="1in" svg:height="0.5in"><draw:image><office:binary-data>${png(60, 30, [40 * v, 90, 200]).toString('base64')}</office:binary-data></draw:image></draw:frame>`);
-    body.push(`<text:p${p === 0 ? ' text:style-name="Pc"' : ''}>${pieces.join('')}</text:p>`);
-    if (p === 3) {
-      const items = Array.from({ length: 3 + (v % 3) }, (_, i) => `<text:list-item><text:p>列表项 ${i + 1}：${esc(s(i).slice(0, 10))}</text:p>${i === 1 ? `<text:list><text:list-item><text:p>子项 ${i}</text:p></text:list-item></text:list>` : ''}</text:list-item>`);
-      body.push(`<text:list text:style-name="L1">${items.join('')}</text:list>`);
-      body.push(heading(2, `第二级标题 ${v}`));
-    }
-    if (p === 4 && v % 2 === 0) {
-      const cell = (t, attrs = '') => `<table:table-cell office:value-type="string"${attrs}><text:p>${t}</text:p></table:table-cell>`;
-      body.push(`<table:table table:name="T${v}"><table:table-column table:number-columns-repeated="3"/><table:table-row>${cell('合并两列', ' table:number-columns-spanned="2"')}<table:covered-table-cell/>${cell('合并两行', ' table:number-rows-spanned="2"')}</table:table-row><table:table-row>${cell('甲')}${cell('乙')}<table:covered-table-cell/></table:table-row><table:table-row>${cell('丙')}${cell('丁')}${cell('戊')}</table:table-row></table:table>`);
-    }
-  }
-  if (v % 5 === 1) body.push(`<text:p text:style-name="Pbreak">横向页面上的一段。</text:p>`);
-  const masters = `<style:master-page style:name="Standard" style:page-layout-name="pm1">${v % 3 !== 1 ? `<style:header><text:p>页眉 ${v}</text:p></style:header><style:footer><text:p>页脚 ${v}</text:p></style:footer>` : ''}</style:master-page><style:master-page style:name="Landscape" style:page-layout-name="pm2"/>`;
-  return `<?xml version="1.0" encoding="UTF-8"?>
-<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" xmlns:xlink="http://www.w3.org/1999/xlink" xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0" xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0" xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0" xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0" xmlns:dc="http://purl.org/dc/elements/1.1/" office:version="1.3" office:mimetype="application/vnd.oasis.opendocument.text">
-<office:styles><style:style style:name="Standard" style:family="paragraph"><style:text-properties fo:font-size="11pt" style:font-size-asian="11pt"/></style:style><style:style style:name="Heading_20_1" style:display-name="Heading 1" style:family="paragraph" style:default-outline-level="1"><style:text-properties ${asian('font-size', '18pt')} ${asian('font-weight', 'bold')}/></style:style><style:style style:name="Heading_20_2" style:display-name="Heading 2" style:family="paragraph" style:default-outline-level="2"><style:text-properties ${asian('font-size', '14pt')} ${asian('font-weight', 'bold')}/></style:style></office:styles>
-<office:automatic-styles>${auto.join('')}${page}</office:automatic-styles>
-<office:master-styles>${masters}</office:master-styles>
-<office:body><office:text>${changes.length ? `<text:tracked-changes>${changes.join('')}</text:tracked-changes>` : ''}${body.join('\n')}</office:text></office:body></office:document>`;
-}
-
-/** Markdown for pandoc: headings, emphasis, lists, links, footnotes, a table. */
-function markdown(v) {
-  const s = (i) => SENTENCES[(v + i) % SENTENCES.length];
-  return `# 文档 ${v}\n\n${s(0)} **${s(1).slice(0, 8)}** 和 *${s(2).slice(0, 6)}*。[^1]\n\n[^1]: 脚注 ${v}。\n\n## 小节\n\n1. 第一项 ${s(1)}\n2. 第二项\n    - 子项 **粗体**\n3. 第三项\n\n访问 [示例](https://example.org/${v}) 了解更多。\n\n| 项目 | 数量 |\n|---|---|\n| 苹果 | ${v} |\n| 梨 | ${v + 1} |\n\n${s(3)}\n\n最后一段 ${v}。\n`;
-}
-
-async function soffice(...args) {
-  await run('soffice', ['--headless', `-env:UserInstallation=${profile}`, ...args], { timeout: 600_000 });
-}
-
-async function makeInputs() {
-  const src = path.join(work, 'src');
-  await mkdir(src, { recursive: true });
-  const sources = [];
-  for (let v = 0; v < 16; v++) {
-    const file = path.join(src, `lo-${String(v).padStart(2, '0')}.fodt`);
-    await writeFile(file, fodt(v));
-    sources.push(file);
-  }
-  await soffice('--convert-to', 'docx', '--outdir', path.join(work, 'in'), ...sources);
-  let pandoc = 0;
-  try {
-    for (let v = 0; v < 6; v++) {
-      const md = path.join(src, `pandoc-${v}.md`);
-      await writeFile(md, markdown(v));
-      await run('pandoc', [md, '-o', path.join(work, 'in', `pandoc-${v}.docx`)]);
-      pandoc++;
-    }
-  } catch {
-    console.log('(pandoc not available: only LibreOffice-written inputs)');
-  }
-  return (await readdir(path.join(work, 'in'))).filter((f) => f.endsWith('.docx')).sort();
-}
 
 // ---- counting features in a package ----
 
@@ -225,7 +95,7 @@ function servePage(port) {
   return new Promise((resolve) => server.stdout.once('data', () => resolve(server)));
 }
 
-/** Opens the file, types a word at the end of a body paragraph in its middle, saves; returns the saved bytes and what the view shows. */
+/** Opens the file, types a word at the end of a body paragraph in its middle, saves; returns the saved bytes. */
 async function saveThroughPage(browser, url, file) {
   const page = await browser.newPage();
   try {
@@ -235,18 +105,7 @@ async function saveThroughPage(browser, url, file) {
     await page.getByRole('button', { name: '打开文件' }).first().click();
     await (await chooser).setFiles(file);
     await page.waitForSelector('.ql-word-page[data-built="true"]', { timeout: 120_000 });
-    const view = await page.evaluate(() => {
-      const surface = document.querySelector('.ql-docx-editor');
-      const boldChars = [...surface.querySelectorAll('span')].filter((s) => getComputedStyle(s).fontWeight >= 600).reduce((n, s) => n + s.textContent.length, 0);
-      return {
-        boldChars,
-        labels: surface.querySelectorAll('p[data-label]').length,
-        images: surface.querySelectorAll('img').length,
-        merges: surface.querySelectorAll('td[colspan], td[rowspan]').length,
-        header: (document.querySelector('.ql-word-header')?.textContent ?? '') + (document.querySelector('.ql-word-footer')?.textContent ?? ''),
-      };
-    });
-    const paragraphs = page.locator('.ql-docx-editor > p:not([data-label])');
+    const paragraphs = page.locator('.ql-word-chunk > p[data-p]:not([data-label])');
     const n = await paragraphs.count();
     let target;
     for (let i = Math.floor(n / 2); i < n && !target; i++) if (((await paragraphs.nth(i).textContent()) ?? '').trim()) target = paragraphs.nth(i);
@@ -256,14 +115,15 @@ async function saveThroughPage(browser, url, file) {
     const download = page.waitForEvent('download');
     await page.getByRole('button', { name: '保存 / 另存为 docx' }).click();
     const saved = await readFile(await (await download).path());
-    return { saved, view };
+    return saved;
   } finally {
     await page.close();
   }
 }
 
 await rm(work, { recursive: true, force: true });
-const inputs = await makeInputs();
+const inputs = await makeInputs(work);
+const soffice = sofficeIn(work);
 await soffice('--convert-to', 'docx', '--outdir', path.join(work, 'lo'), ...inputs.map((f) => path.join(work, 'in', f)));
 const port = 20000 + Math.floor(Math.random() * 20000);
 const server = await servePage(port);
@@ -276,27 +136,13 @@ const add = (into, result) => {
     into[key][1] += total;
   }
 };
-const viewRows = [];
 try {
   for (const name of inputs) {
     const original = await readFile(path.join(work, 'in', name));
-    const { saved, view } = await saveThroughPage(browser, `http://127.0.0.1:${port}/index.html`, path.join(work, 'in', name));
+    const saved = await saveThroughPage(browser, `http://127.0.0.1:${port}/index.html`, path.join(work, 'in', name));
     const before = await features(original);
     add(totals.ours, kept(before, await features(saved)));
     add(totals.lo, kept(before, await features(await readFile(path.join(work, 'lo', name)))));
-    const boldTotal = [...before.bold.values()].reduce((a, b) => a + b, 0);
-    const zip = await JSZip.loadAsync(original);
-    const hf = (await Promise.all(Object.keys(zip.files).filter((p) => /^word\/(header|footer)\d*\.xml$/.test(p)).map((p) => zip.file(p).async('string'))))
-      .flatMap((x) => [...x.matchAll(/<w:t(?:\s[^>]*)?>([^<]*)<\/w:t>/g)].map((t) => t[1]))
-      .filter(Boolean);
-    viewRows.push([
-      name,
-      `${view.boldChars}/${boldTotal}`,
-      `${view.labels}/${before['list paragraphs']}`,
-      `${view.images}/${before.images}`,
-      `${view.merges}/${count((await zip.file('word/document.xml').async('string')), /<w:gridSpan\b|<w:vMerge w:val="restart"/g)}`,
-      `${hf.filter((t) => view.header.includes(t)).length}/${hf.length}`,
-    ]);
   }
 } finally {
   await browser.close();
@@ -307,5 +153,3 @@ const pct = ([hit, total]) => (total ? `${((100 * hit) / total).toFixed(1)} %`.p
 console.log(`save after typing one word, ${inputs.length} third-party .docx files (${inputs.filter((f) => f.startsWith('lo-')).length} LibreOffice, ${inputs.filter((f) => f.startsWith('pandoc-')).length} pandoc); kept of the original:`);
 console.log(`${'feature'.padEnd(22)} ${'this save'.padEnd(22)} LibreOffice round trip`);
 for (const key of Object.keys(totals.ours)) console.log(`${key.padEnd(22)} ${pct(totals.ours[key])} ${pct(totals.lo[key])}`);
-console.log('\nview: shown / declared in the package (bold characters shown, headings\' style bold included / bold set on runs; list labels; pictures; merged cells; header+footer texts)');
-for (const row of viewRows) console.log(row.map((c, i) => (i === 0 ? c.padEnd(16) : c.padStart(12))).join(''));

@@ -67,14 +67,58 @@ function servePage(port) {
   return new Promise((resolve) => server.stdout.once('data', () => resolve(server)));
 }
 
+/** The page's main-thread busy time so far (tasks, of which script), in seconds: CPU time that load does not inflate the way it does wall time. */
+async function busySeconds(cdp) {
+  const { metrics } = await cdp.send('Performance.getMetrics');
+  const value = (name) => metrics.find((m) => m.name === name)?.value ?? 0;
+  return { task: value('TaskDuration'), script: value('ScriptDuration') };
+}
+
+/** CPU seconds used so far by the browser's page processes (all their threads), from the processes' own counters. */
+async function rendererCpuSeconds(browser) {
+  const session = await browser.newBrowserCDPSession();
+  try {
+    const { processInfo } = await session.send('SystemInfo.getProcessInfo');
+    return processInfo.filter((p) => p.type === 'renderer').reduce((sum, p) => sum + p.cpuTime, 0);
+  } finally {
+    await session.detach();
+  }
+}
+
+/** Self time by function of a CPU profile, largest first. */
+function topFunctions(profile, count) {
+  const self = new Map();
+  const byId = new Map(profile.nodes.map((n) => [n.id, n]));
+  const deltas = profile.timeDeltas;
+  profile.samples.forEach((id, i) => {
+    const { functionName, url, lineNumber } = byId.get(id).callFrame;
+    const key = `${functionName || '(anonymous)'} ${url ? `${path.basename(url)}:${lineNumber + 1}` : ''}`.trim();
+    self.set(key, (self.get(key) ?? 0) + (deltas[i + 1] ?? 0) / 1000);
+  });
+  return [...self].sort((a, b) => b[1] - a[1]).slice(0, count);
+}
+
 /** Seconds from the choice to the first screen (first slice shown) and to every block being in. */
 async function pageSeconds(browser, url, file) {
   const first = [];
   const full = [];
+  const firstCpu = [];
+  const fullCpu = [];
+  const firstBusy = [];
   for (let i = 0; i < ROUNDS; i++) {
     const page = await browser.newPage();
     await page.goto(url);
     await page.getByText('青岚办公 · 轻量全格式读改').first().waitFor();
+    const cdp = await page.context().newCDPSession(page);
+    await cdp.send('Performance.enable');
+    const profiling = i === ROUNDS - 1;
+    if (profiling) {
+      await cdp.send('Profiler.enable');
+      await cdp.send('Profiler.setSamplingInterval', { interval: 500 });
+      await cdp.send('Profiler.start');
+    }
+    const busy0 = await busySeconds(cdp);
+    const cpu0 = await rendererCpuSeconds(browser);
     const t0 = await chooseInOpenPanel(page, file);
     await page.waitForFunction(
       () => {
@@ -86,18 +130,24 @@ async function pageSeconds(browser, url, file) {
       { polling: 'raf', timeout: 120_000 },
     );
     first.push((performance.now() - t0) / 1000);
+    const busy1 = await busySeconds(cdp);
+    firstCpu.push(await rendererCpuSeconds(browser) - cpu0);
+    firstBusy.push(busy1.task - busy0.task);
+    if (profiling) profiles.set(file, { top: topFunctions((await cdp.send('Profiler.stop')).profile, 8), script: busy1.script - busy0.script });
     await page.waitForSelector('.ql-word-page[data-built="true"]', { timeout: 120_000 });
     full.push((performance.now() - t0) / 1000);
+    fullCpu.push(await rendererCpuSeconds(browser) - cpu0);
     if (i === ROUNDS - 1) {
       typing.set(file, await typingMs(page));
       if (file.endsWith('.docx')) printing.set(file, await printFacts(page));
     }
     await page.close();
   }
-  return { first: median(first), full: median(full) };
+  return { first: median(first), full: median(full), firstCpu: median(firstCpu), fullCpu: median(fullCpu), firstBusy: median(firstBusy) };
 }
 
 const typing = new Map();
+const profiles = new Map();
 const printing = new Map();
 
 /** Seconds to lay out the print view (from the print request to the print dialog) and the sheets it holds. */
@@ -166,7 +216,7 @@ const browser = await chromium.launch({
 });
 try {
   console.log(`inputs: long ${pages} pages, longer ${pagesLonger} pages (LibreOffice PDF export of the same documents); median of ${ROUNDS} runs`);
-  console.log(`${'file'.padEnd(12)} ${'bytes'.padStart(9)} ${'first s'.padStart(8)} ${'all s'.padStart(8)} ${'LibreOffice s'.padStart(14)} ${'ratio'.padStart(6)} ${'key ms (median/max)'.padStart(20)}`);
+  console.log(`${'file'.padEnd(12)} ${'bytes'.padStart(9)} ${'first s'.padStart(8)} ${'all s'.padStart(8)} ${'first cpu'.padStart(10)} ${'(main)'.padStart(7)} ${'all cpu'.padStart(8)} ${'LibreOffice s'.padStart(14)} ${'ratio'.padStart(6)} ${'key ms (median/max)'.padStart(20)}`);
   for (const name of ['long.doc', 'long.docx', 'longer.docx']) {
     const file = path.join(work, name);
     const ours = await pageSeconds(browser, `http://127.0.0.1:${port}/index.html`, file);
@@ -174,8 +224,13 @@ try {
     const size = (await stat(file)).size;
     const keys = typing.get(file);
     console.log(
-      `${name.padEnd(12)} ${String(size).padStart(9)} ${ours.first.toFixed(3).padStart(8)} ${ours.full.toFixed(3).padStart(8)} ${theirs.toFixed(3).padStart(14)} ${(ours.full / theirs).toFixed(2).padStart(6)} ${`${keys.median.toFixed(1)} / ${keys.max.toFixed(1)}`.padStart(20)}`,
+      `${name.padEnd(12)} ${String(size).padStart(9)} ${ours.first.toFixed(3).padStart(8)} ${ours.full.toFixed(3).padStart(8)} ${ours.firstCpu.toFixed(3).padStart(10)} ${ours.firstBusy.toFixed(3).padStart(7)} ${ours.fullCpu.toFixed(3).padStart(8)} ${theirs.toFixed(3).padStart(14)} ${(ours.full / theirs).toFixed(2).padStart(6)} ${`${keys.median.toFixed(1)} / ${keys.max.toFixed(1)}`.padStart(20)}`,
     );
+  }
+  console.log(`(cpu: CPU seconds of the page's process, every thread, over the same span; main: its main thread's busy seconds in tasks)`);
+  for (const [file, { top, script }] of profiles) {
+    console.log(`\nfirst screen of ${path.basename(file)}: ${script.toFixed(3)} s of script; most self time (CPU profile, last run):`);
+    for (const [name, ms] of top) console.log(`  ${ms.toFixed(1).padStart(8)} ms  ${name}`);
   }
   console.log(`\nprinting (the print view's sheets against the pages of LibreOffice's PDF of the same .docx)`);
   console.log(`${'file'.padEnd(12)} ${'print s'.padStart(8)} ${'sheets'.padStart(7)} ${'LO pages'.padStart(9)} ${'diff'.padStart(7)}`);
@@ -186,8 +241,8 @@ try {
     const diff = ((facts.sheets - theirs) / theirs) * 100;
     console.log(`${name.padEnd(12)} ${facts.seconds.toFixed(2).padStart(8)} ${String(facts.sheets).padStart(7)} ${String(theirs).padStart(9)} ${`${diff >= 0 ? '+' : ''}${diff.toFixed(1)} %`.padStart(7)}`);
   }
-  const load = (await readFile('/proc/loadavg', 'utf8')).split(' ')[0];
-  console.log(`load average at the end: ${load}${Number(load) > 2 ? ' (under load: figures are slower than on a quiet machine)' : ''}`);
+  const load = (await readFile('/proc/loadavg', 'utf8')).split(' ').slice(0, 3).join(' ');
+  console.log(`load average at the end: ${load}${Number(load.split(' ')[0]) > 2 ? ' (under load: figures are slower than on a quiet machine)' : ''}`);
 } finally {
   await browser.close();
   server.kill();

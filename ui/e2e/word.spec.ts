@@ -165,3 +165,38 @@ test('a link in the surface does not take the interface away', async ({ page }) 
   expect(page.url()).toMatch(/\/index\.html$/);
   expect(page.context().pages()).toHaveLength(1);
 });
+
+test('a picture behind the text lies under it, one over the text covers it; "at least" spacing grows with a larger run, exact does not', async ({ page }) => {
+  const { buildPackage } = await import('../word/testPackage');
+  const pixel = Buffer.from('iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAIAAACQd1PeAAAADElEQVR4nGP4z8AAAAMBAQDJ/pLvAAAAAElFTkSuQmCC', 'base64');
+  // 200 × 50 px at the column's left edge and the paragraph's top, wrapping none.
+  const picture = (behind: 0 | 1) =>
+    `<w:r><w:drawing><wp:anchor behindDoc="${behind}"><wp:positionH relativeFrom="column"><wp:posOffset>0</wp:posOffset></wp:positionH><wp:positionV relativeFrom="paragraph"><wp:posOffset>0</wp:posOffset></wp:positionV><wp:extent cx="1905000" cy="476250"/><wp:wrapNone/><a:graphic><a:graphicData><a:blip r:embed="rIdImg"/></a:graphicData></a:graphic></wp:anchor></w:drawing></w:r>`;
+  const spaced = (rule: string, line: number, points: number, text: string) =>
+    `<w:p><w:pPr><w:spacing w:line="${line}" w:lineRule="${rule}"/></w:pPr><w:r><w:rPr><w:sz w:val="${points * 2}"/></w:rPr><w:t>${text}</w:t></w:r></w:p>`;
+  const body =
+    `<w:p>${picture(1)}<w:r><w:t>图在字下</w:t></w:r></w:p><w:p><w:pPr><w:spacing w:before="1200"/></w:pPr></w:p><w:p>${picture(0)}<w:r><w:t>图在字上</w:t></w:r></w:p><w:p><w:pPr><w:spacing w:before="1200"/></w:pPr></w:p>` +
+    spaced('atLeast', 240, 36, '至少一行大字') +
+    spaced('exact', 240, 36, '固定一行大字') +
+    spaced('atLeast', 720, 10, '至少一行小字');
+  const bytes = await buildPackage({
+    body,
+    extraRels: '<Relationship Id="rIdImg" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/image" Target="media/a.png"/>',
+    extraParts: { 'word/media/a.png': pixel },
+  });
+  await openFile(page, { name: 'layers.docx', bytes });
+  await expect(page.locator('.ql-word-page[data-built="true"]')).toHaveCount(1);
+  const topmost = (text: string) =>
+    surface(page)
+      .getByText(text)
+      .evaluate((span) => {
+        const box = span.getBoundingClientRect();
+        return document.elementFromPoint(box.left + 8, box.top + box.height / 2)?.tagName;
+      });
+  await expect.poll(() => topmost('图在字下')).toBe('SPAN');
+  await expect.poll(() => topmost('图在字上')).toBe('IMG');
+  const height = (text: string) => surface(page).locator('p', { hasText: text }).evaluate((p) => p.getBoundingClientRect().height);
+  expect(await height('至少一行大字')).toBeGreaterThan(44); // a 36 pt run: 48 px of type at least
+  expect(await height('固定一行大字')).toBeCloseTo(16, 0); // 12 pt exactly
+  expect(await height('至少一行小字')).toBeCloseTo(48, 0); // 36 pt floor over a 10 pt run
+});

@@ -70,7 +70,7 @@ export function paragraphCss(props: ParaProps, mark: RunProps, options: { dropBe
     // Word's single spacing is the font's own line height (CSS's normal); other multiples scale it.
     if (props.lineRule === 'auto' || !props.lineRule) {
       if (props.line !== 240) out.push(`line-height:${((props.line / 240) * (options.singleLine ?? 1.2)).toFixed(3)}`);
-    } else out.push(`line-height:${props.line / 20}pt`);
+    } else out.push(`line-height:${props.line / 20}pt`); // exact; "at least" lets the runs grow it (a class of the view)
   }
   const family = fontFamilyOf(mark);
   if (family) out.push(`font-family:${family}`);

@@ -51,4 +51,17 @@ describe('ListCounter', () => {
     ];
     expect(labels).toEqual(['一、', '（1）', '（2）', '1.2.a', '一、', '二、', '（1）', '•']);
   });
+
+  it('lets lists on one abstract list count on together, and restarts where a list sets its own start', () => {
+    const counter = new ListCounter();
+    const shared = (restartAt?: number) => (ilvl: number) => ({ ...levels[ilvl]!, counter: 'a', ...(restartAt ? { start: restartAt, restart: true } : {}) });
+    const labels = [
+      counter.label('1', 0, shared()),
+      counter.label('2', 0, shared()),
+      counter.label('3', 0, shared(5)),
+      counter.label('3', 0, shared(5)),
+      counter.label('2', 0, shared()),
+    ];
+    expect(labels).toEqual(['一、', '二、', '五、', '六、', '七、']);
+  });
 });

@@ -106,21 +106,30 @@ export interface LevelFormat {
   text: string;
   start: number;
   legal: boolean;
+  /** The counter it counts on: lists built on one abstract list count on together (default: its own numId). */
+  counter?: string;
+  /** This list sets the level's start itself: its first paragraph there starts again from `start`. */
+  restart?: boolean;
 }
 
 /**
- * Counts list paragraphs in reading order. Each list (numId) keeps one counter per level; a
- * paragraph advances its level and restarts every deeper one.
+ * Counts list paragraphs in reading order. Each counter (a list, or the abstract list several
+ * lists share, as Word counts them) keeps one count per level; a paragraph advances its level and
+ * restarts every deeper one. A list that overrides a level's start restarts it where it begins.
  */
 export class ListCounter {
   private readonly counts = new Map<string, number[]>();
+  private readonly restarted = new Set<string>();
 
   label(numId: string, ilvl: number, levelOf: (ilvl: number) => LevelFormat | undefined): string {
     const own = levelOf(ilvl);
     if (!own) return '';
-    let counts = this.counts.get(numId);
-    if (!counts) this.counts.set(numId, (counts = []));
-    counts[ilvl] = counts[ilvl] === undefined ? own.start : counts[ilvl]! + 1;
+    const key = own.counter ?? numId;
+    let counts = this.counts.get(key);
+    if (!counts) this.counts.set(key, (counts = []));
+    const restart = own.restart && !this.restarted.has(`${numId}:${ilvl}`);
+    if (restart) this.restarted.add(`${numId}:${ilvl}`);
+    counts[ilvl] = counts[ilvl] === undefined || restart ? own.start : counts[ilvl]! + 1;
     counts.length = ilvl + 1;
     if (own.format === 'bullet') return bulletText(own.text);
     return own.text.replace(/%([1-9])/g, (_m, d: string) => {

@@ -100,6 +100,8 @@ export interface FloatPlace {
   /** From the column's left edge and the paragraph's top, for a picture over or behind the text. */
   leftPx: number;
   topPx: number;
+  /** Drawn under the text (Word's "behind text"); otherwise over it. */
+  behind?: boolean;
 }
 
 /** Something in a run that is not text: kept as its whole run when the paragraph is rewritten. */

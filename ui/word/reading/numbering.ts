@@ -13,6 +13,9 @@ export interface ListLevel {
   suffix: string;
   para: ParaProps;
   run: RunProps;
+  /** The counter it counts on (its abstract list) and whether this list restarts the level. */
+  counter?: string;
+  restart?: boolean;
 }
 
 interface NumEntry {
@@ -65,15 +68,17 @@ export class Numbering {
     }
   }
 
+  /** A list's level, counting on the abstract list it shares with others; a list's own start or level restarts it. */
   level(numId: string, ilvl: number): ListLevel | undefined {
     const entry = this.nums.get(numId);
     if (!entry) return undefined;
+    const counter = `abstract:${entry.abstractId}`;
     const override = entry.levelOverride.get(ilvl);
-    if (override) return override;
+    if (override) return { ...override, counter, restart: true };
     const level = this.abstracts.get(entry.abstractId)?.get(ilvl);
     if (!level) return undefined;
     const start = entry.startOverride.get(ilvl);
-    return start === undefined ? level : { ...level, start };
+    return start === undefined ? { ...level, counter } : { ...level, start, counter, restart: true };
   }
 
   /** numId "0" and unknown lists switch numbering off. */

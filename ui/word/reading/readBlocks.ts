@@ -91,7 +91,9 @@ function floatPlace(anchor: XmlNode, widthPx: number): FloatPlace {
   // Without a stated side, a picture placed past the middle of a usual column keeps to the right.
   const side: FloatPlace['side'] =
     align === 'right' || align === 'outside' ? 'right' : align === 'center' ? 'center' : align ? 'left' : leftPx + widthPx / 2 > 320 ? 'right' : 'left';
-  return { wrap, side, leftPx, topPx: child(positionV, 'align') ? 0 : px(positionV) };
+  const place: FloatPlace = { wrap, side, leftPx, topPx: child(positionV, 'align') ? 0 : px(positionV) };
+  if (wrap === 'none' && (anchor.attrs.behindDoc === '1' || anchor.attrs.behindDoc === 'true')) place.behind = true;
+  return place;
 }
 
 /** The text of a text box inside a shape, paragraphs on lines of their own; shown, not edited. */
@@ -280,7 +282,8 @@ function readParagraph(ctx: PartContext, p: XmlNode, cellId: number | undefined)
       const { styleId: _ignored, ...directNoStyle } = direct;
       props = mergeProps<ParaProps>(styled.para, level.para, directNoStyle, { styleId: props.styleId });
       const text = ctx.counter.label(numId, ilvl, (l) => ctx.numbering.level(numId, l));
-      label = { text, props: mergeProps(styled.run, level.run), suffix: level.suffix };
+      // The label wears the paragraph mark's formatting, then its level's own.
+      label = { text, props: mergeProps(styled.run, runPropsOf(child(pPr, 'rPr'), ctx.styles.theme), level.run), suffix: level.suffix };
       levelTabs = level.para.tabs;
     }
   }

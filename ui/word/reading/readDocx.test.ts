@@ -111,10 +111,10 @@ describe('readDocx', () => {
     expect(cells.map((c) => ((c.blocks[0] as Paragraph).inlines[0] as TextInline).props.bold)).toEqual([true, undefined, undefined, undefined]);
   });
 
-  it('places an anchored picture by its wrapping and side', async () => {
-    const anchor = (wrap: string, positionH: string) =>
-      `<w:r><w:drawing><wp:anchor><wp:positionH relativeFrom="column">${positionH}</wp:positionH><wp:positionV relativeFrom="paragraph"><wp:posOffset>95250</wp:posOffset></wp:positionV><wp:extent cx="952500" cy="952500"/>${wrap}<a:graphic><a:graphicData><a:blip r:embed="rIdImg"/></a:graphicData></a:graphic></wp:anchor></w:drawing></w:r>`;
-    const body = para(anchor('<wp:wrapSquare wrapText="bothSides"/>', '<wp:align>right</wp:align>') + anchor('<wp:wrapTopAndBottom/>', '<wp:align>center</wp:align>') + anchor('<wp:wrapNone/>', '<wp:posOffset>190500</wp:posOffset>'));
+  it('places an anchored picture by its wrapping and side, over or behind the text', async () => {
+    const anchor = (wrap: string, positionH: string, attrs = '') =>
+      `<w:r><w:drawing><wp:anchor${attrs}><wp:positionH relativeFrom="column">${positionH}</wp:positionH><wp:positionV relativeFrom="paragraph"><wp:posOffset>95250</wp:posOffset></wp:positionV><wp:extent cx="952500" cy="952500"/>${wrap}<a:graphic><a:graphicData><a:blip r:embed="rIdImg"/></a:graphicData></a:graphic></wp:anchor></w:drawing></w:r>`;
+    const body = para(anchor('<wp:wrapSquare wrapText="bothSides"/>', '<wp:align>right</wp:align>') + anchor('<wp:wrapTopAndBottom/>', '<wp:align>center</wp:align>') + anchor('<wp:wrapNone/>', '<wp:posOffset>190500</wp:posOffset>') + anchor('<wp:wrapNone/>', '<wp:posOffset>0</wp:posOffset>', ' behindDoc="1"'));
     const model = await readDocx(
       await buildPackage({
         body,
@@ -127,6 +127,7 @@ describe('readDocx', () => {
       { wrap: 'square', side: 'right', leftPx: 0, topPx: 10 },
       { wrap: 'topAndBottom', side: 'center', leftPx: 0, topPx: 10 },
       { wrap: 'none', side: 'left', leftPx: 20, topPx: 10 },
+      { wrap: 'none', side: 'left', leftPx: 0, topPx: 10, behind: true },
     ]);
   });
 

@@ -6,7 +6,7 @@ import type { ThemeFonts } from './properties';
 import { readBlockList, type PartContext, type PictureSource } from './readBlocks';
 import { pageOf, readSections } from './sections';
 import { StyleSheet } from './styles';
-import { attr, child, childrenNamed, descendant, parseXmlTree, type XmlNode } from './xmlTree';
+import { attr, child, childrenNamed, descendant, parseXmlTree, XmlTreeParser, type XmlNode } from './xmlTree';
 
 const REL = 'http://schemas.openxmlformats.org/officeDocument/2006/relationships/';
 
@@ -161,17 +161,45 @@ export async function readDocx(bytes: ArrayBuffer | Uint8Array, options: ReadOpt
   return reading.finish();
 }
 
-/** Body elements read between two looks at the clock. */
+/** Body elements read between two looks at the clock, and tags parsed between two looks for whole elements. */
 const BLOCKS_PER_LOOK = 16;
+const PARSE_TAGS = 2048;
+
+/**
+ * The first section's properties, found before the body is parsed: the first `sectPr` of the part
+ * (a paragraph's that ends the first section, else the body's own), parsed on its own.
+ */
+function firstSectionProperties(text: string, from: number): XmlNode | undefined {
+  const tag = /<(\/?)(?:[A-Za-z_][\w.-]*:)?sectPr(?=[\s>/])/g;
+  tag.lastIndex = from;
+  const first = tag.exec(text);
+  if (!first || first[1]) return undefined;
+  // A section's properties may hold an earlier version of themselves (a tracked change).
+  let depth = 0;
+  for (let m: RegExpExecArray | null = first; m; m = tag.exec(text)) {
+    const selfClosing = !m[1] && text.charCodeAt(text.indexOf('>', m.index) - 1) === 0x2f;
+    if (m[1]) depth--;
+    else if (!selfClosing) depth++;
+    if (depth === 0) {
+      const end = m[1] || selfClosing ? text.indexOf('>', m.index) + 1 : -1;
+      return parseXmlTree(text.slice(first.index, end)).children[0];
+    }
+  }
+  return undefined;
+}
 
 /** Opens a package for reading its body a part at a time, so a long document's first page shows before its last is read. */
 export async function openDocx(bytes: ArrayBuffer | Uint8Array, options: ReadOptions = {}): Promise<DocxReading> {
   const pkg = await openPackage(bytes);
   const partPath = await mainDocumentPath(pkg);
   const partText = (await pkg.text(partPath)) ?? '';
-  const root = parseXmlTree(partText);
-  const documentNode = root.children.find((c) => c.name === 'document');
-  const body = child(documentNode, 'body');
+  // The body is parsed as it is read: the first screen needs only its first elements.
+  const parser = new XmlTreeParser(partText);
+  let body: XmlNode | undefined;
+  while (!body && !parser.done) {
+    parser.advance(64);
+    body = child(parser.root.children.find((c) => c.name === 'document'), 'body');
+  }
   if (!body) throw new Error('文件已损坏：正文缺少 body 元素');
 
   const rels = await relationshipsOf(pkg, partPath);
@@ -192,10 +220,7 @@ export async function openDocx(bytes: ArrayBuffer | Uint8Array, options: ReadOpt
   const blocks: Block[] = [];
   const ctx = { ...(await partContext(shared, partPath, partText)), paragraphs, tables };
 
-  // The first section: the first paragraph that ends one, else the body's own properties.
-  const bodySection = child(body, 'sectPr');
-  const firstSectionEnd = body.children.find((c) => c.name === 'p' && child(child(c, 'pPr'), 'sectPr'));
-  const firstSectPr = firstSectionEnd ? child(child(firstSectionEnd, 'pPr'), 'sectPr') : bodySection;
+  const firstSectPr = firstSectionProperties(partText, body.openEnd);
   const partsRead = new Map<string, Promise<Block[]>>();
   const partBlocks = (relId: string) => {
     const path = rels.get(relId)?.path;
@@ -226,26 +251,32 @@ export async function openDocx(bytes: ArrayBuffer | Uint8Array, options: ReadOpt
     footnotes: [],
     endnotes: [],
     comments: await readComments(pkg, target('comments')),
-    bodyInsertAt: bodySection?.start ?? body.end - `</${body.qname}>`.length,
     objectUrls: shared.objectUrls,
     listLevel: (numId, ilvl) => shared.numbering.level(numId, ilvl),
   };
   let next = 0;
+  const bodyNode = body;
   const nodes = body.children;
   const readMore = (until: number) => {
-    while (next < nodes.length) {
-      const end = Math.min(next + BLOCKS_PER_LOOK, nodes.length);
-      for (const block of readBlockList(ctx, nodes.slice(next, end))) blocks.push(block);
-      next = end;
-      if (performance.now() >= until) break;
+    for (;;) {
+      // An element is whole once the parser has gone past it: every one but the last before the body closes.
+      const whole = parser.done || parser.open === bodyNode ? nodes.length : nodes.length - 1;
+      if (next < whole) {
+        const end = Math.min(next + BLOCKS_PER_LOOK, whole);
+        for (const block of readBlockList(ctx, nodes.slice(next, end))) blocks.push(block);
+        next = end;
+      } else if (parser.done) return true;
+      else parser.advance(PARSE_TAGS);
+      if (performance.now() >= until) return parser.done && next >= nodes.length;
     }
-    return next >= nodes.length;
   };
   return {
     model,
     readMore,
     async finish() {
       readMore(Infinity);
+      const bodySection = child(bodyNode, 'sectPr');
+      model.bodyInsertAt = bodySection?.start ?? bodyNode.end - `</${bodyNode.qname}>`.length;
       // Notes are read after the body, so list counters run in the body's order first.
       model.sections = await readSections(blocks, bodySection, partBlocks);
       model.footnotes = await readNotes(shared, target('footnotes'), 'footnote');

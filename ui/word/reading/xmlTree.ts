@@ -92,71 +92,104 @@ function parseAttributes(source: string): Record<string, string> {
 }
 
 /**
- * Parses a whole part. Linear in the text; a damaged part (an unclosed tag, a stray end tag)
- * throws, never loops. Nesting depth costs no call stack.
+ * Parses a part a stretch at a time: `advance` goes on for a number of tags, so a long part's first
+ * elements can be used before its last are read. Linear in the text; a damaged part (an unclosed
+ * tag, a stray end tag) throws, never loops. Nesting depth costs no call stack.
  */
-export function parseXmlTree(xml: string): XmlNode {
-  const root: XmlNode = new Element('#root', '#root', xml, 0, 0, 0, 0);
-  root.end = xml.length;
-  const stack: XmlNode[] = [root];
-  let at = 0;
-  const length = xml.length;
-  while (at < length) {
-    const lt = xml.indexOf('<', at);
-    if (lt < 0) break;
-    const top = stack[stack.length - 1]!;
-    if (lt > at && TEXT_ELEMENTS.has(top.name)) top.text += decodeEntities(xml.slice(at, lt));
-    const next = xml.charCodeAt(lt + 1);
-    if (next === 0x3f /* ? */) {
-      const close = xml.indexOf('?>', lt);
-      if (close < 0) throw new Error('XML 损坏：处理指令未结束');
-      at = close + 2;
-    } else if (next === 0x21 /* ! */) {
-      if (xml.startsWith('<!--', lt)) {
-        const close = xml.indexOf('-->', lt);
-        if (close < 0) throw new Error('XML 损坏：注释未结束');
-        at = close + 3;
-      } else if (xml.startsWith('<![CDATA[', lt)) {
-        const close = xml.indexOf(']]>', lt);
-        if (close < 0) throw new Error('XML 损坏：CDATA 未结束');
-        if (TEXT_ELEMENTS.has(top.name)) top.text += xml.slice(lt + 9, close);
-        at = close + 3;
-      } else {
+export class XmlTreeParser {
+  readonly root: XmlNode;
+  private readonly stack: XmlNode[];
+  private at = 0;
+  done = false;
+
+  constructor(private readonly xml: string) {
+    this.root = new Element('#root', '#root', xml, 0, 0, 0, 0);
+    this.root.end = xml.length;
+    this.stack = [this.root];
+  }
+
+  /** The element being read (the root once the part is read). */
+  get open(): XmlNode {
+    return this.stack[this.stack.length - 1]!;
+  }
+
+  /** Reads about `tags` more tags; true once the whole part is read. */
+  advance(tags = Infinity): boolean {
+    const xml = this.xml;
+    const stack = this.stack;
+    const length = xml.length;
+    let at = this.at;
+    for (let n = 0; n < tags && at < length; n++) {
+      const lt = xml.indexOf('<', at);
+      if (lt < 0) {
+        at = length;
+        break;
+      }
+      const top = stack[stack.length - 1]!;
+      if (lt > at && TEXT_ELEMENTS.has(top.name)) top.text += decodeEntities(xml.slice(at, lt));
+      const next = xml.charCodeAt(lt + 1);
+      if (next === 0x3f /* ? */) {
+        const close = xml.indexOf('?>', lt);
+        if (close < 0) throw new Error('XML 损坏：处理指令未结束');
+        at = close + 2;
+      } else if (next === 0x21 /* ! */) {
+        if (xml.startsWith('<!--', lt)) {
+          const close = xml.indexOf('-->', lt);
+          if (close < 0) throw new Error('XML 损坏：注释未结束');
+          at = close + 3;
+        } else if (xml.startsWith('<![CDATA[', lt)) {
+          const close = xml.indexOf(']]>', lt);
+          if (close < 0) throw new Error('XML 损坏：CDATA 未结束');
+          if (TEXT_ELEMENTS.has(top.name)) top.text += xml.slice(lt + 9, close);
+          at = close + 3;
+        } else {
+          const close = xml.indexOf('>', lt);
+          if (close < 0) throw new Error('XML 损坏：声明未结束');
+          at = close + 1;
+        }
+      } else if (next === 0x2f /* / */) {
         const close = xml.indexOf('>', lt);
-        if (close < 0) throw new Error('XML 损坏：声明未结束');
+        if (close < 0) throw new Error('XML 损坏：结束标记未完');
+        const qname = xml.slice(lt + 2, close).trim();
+        if (stack.length < 2 || top.qname !== qname) throw new Error(`XML 损坏：结束标记 ${qname} 不匹配`);
+        top.end = close + 1;
+        stack.pop();
+        at = close + 1;
+      } else {
+        // A start tag. A quoted attribute value may hold '>': an odd number of quotes before the
+        // '>' found means it sits inside a value, so the search goes on past it.
+        let close = xml.indexOf('>', lt + 1);
+        while (close >= 0 && unbalancedQuotes(xml, lt, close)) close = xml.indexOf('>', close + 1);
+        if (close < 0) throw new Error('XML 损坏：开始标记未完');
+        const selfClosing = xml.charCodeAt(close - 1) === 0x2f;
+        const tagEnd = selfClosing ? close - 1 : close;
+        let nameEnd = lt + 1;
+        while (nameEnd < tagEnd) {
+          const c = xml.charCodeAt(nameEnd);
+          if (c === 0x20 || c === 0x0a || c === 0x09 || c === 0x0d) break;
+          nameEnd++;
+        }
+        const qname = xml.slice(lt + 1, nameEnd);
+        const node = new Element(localName(qname), qname, xml, nameEnd, tagEnd, lt, close + 1);
+        top.children.push(node);
+        if (!selfClosing) stack.push(node);
         at = close + 1;
       }
-    } else if (next === 0x2f /* / */) {
-      const close = xml.indexOf('>', lt);
-      if (close < 0) throw new Error('XML 损坏：结束标记未完');
-      const qname = xml.slice(lt + 2, close).trim();
-      if (stack.length < 2 || top.qname !== qname) throw new Error(`XML 损坏：结束标记 ${qname} 不匹配`);
-      top.end = close + 1;
-      stack.pop();
-      at = close + 1;
-    } else {
-      // A start tag. A quoted attribute value may hold '>': an odd number of quotes before the
-      // '>' found means it sits inside a value, so the search goes on past it.
-      let close = xml.indexOf('>', lt + 1);
-      while (close >= 0 && unbalancedQuotes(xml, lt, close)) close = xml.indexOf('>', close + 1);
-      if (close < 0) throw new Error('XML 损坏：开始标记未完');
-      const selfClosing = xml.charCodeAt(close - 1) === 0x2f;
-      const tagEnd = selfClosing ? close - 1 : close;
-      let nameEnd = lt + 1;
-      while (nameEnd < tagEnd) {
-        const c = xml.charCodeAt(nameEnd);
-        if (c === 0x20 || c === 0x0a || c === 0x09 || c === 0x0d) break;
-        nameEnd++;
-      }
-      const qname = xml.slice(lt + 1, nameEnd);
-      const node = new Element(localName(qname), qname, xml, nameEnd, tagEnd, lt, close + 1);
-      top.children.push(node);
-      if (!selfClosing) stack.push(node);
-      at = close + 1;
     }
+    this.at = at;
+    if (at >= length) {
+      if (stack.length > 1) throw new Error('XML 损坏：元素未结束');
+      this.done = true;
+    }
+    return this.done;
   }
-  if (stack.length > 1) throw new Error('XML 损坏：元素未结束');
-  return root;
+}
+
+/** Parses a whole part. */
+export function parseXmlTree(xml: string): XmlNode {
+  const parser = new XmlTreeParser(xml);
+  parser.advance();
+  return parser.root;
 }
 
 export function child(node: XmlNode | undefined, name: string): XmlNode | undefined {

@@ -121,7 +121,8 @@ function placeFloating(span: HTMLElement, place: FloatPlace): void {
     span.style.position = 'absolute';
     span.style.left = `${Math.max(place.leftPx, 0)}px`;
     span.style.marginTop = `${place.topPx}px`;
-    span.style.zIndex = '1';
+    // Behind the text: under the chunk's text but above the sheet, as each chunk stacks on its own.
+    span.style.zIndex = place.behind ? '-1' : '1';
   } else {
     span.style.display = 'block';
     span.style.textAlign = place.side;
@@ -178,6 +179,12 @@ export function renderParagraph(ctx: RenderContext, paragraph: Paragraph, neighb
     if (props.color && props.color !== 'auto') p.style.setProperty('--ql-label-color', props.color);
   }
   if (paragraph.props.tabs) p.dataset.tabs = paragraph.props.tabs.map((t) => `${t.pos}:${t.align}:${t.leader ?? ''}`).join(' ');
+  // "At least": the paragraph's line height is a floor a larger run still raises. "Exact": every
+  // line is that tall whatever its runs; a run of another size, aligned by its baseline, would push
+  // its line apart, so runs hang from the line's top (a run in the paragraph's own font keeps the
+  // baseline).
+  if (paragraph.props.line && paragraph.props.lineRule === 'atLeast') p.classList.add('ql-word-line-at-least');
+  else if (paragraph.props.line && paragraph.props.lineRule === 'exact') p.classList.add('ql-word-line-exact');
   if (paragraph.props.pageBreakBefore) p.classList.add('ql-word-page-before');
   if (paragraph.props.keepNext) p.classList.add('ql-word-keep-next');
   if (paragraph.props.widowControl) p.classList.add('ql-word-widow-control');

@@ -2,13 +2,15 @@
 // from Word's own defaults (no margins of their own, text as typed, single spacing from the font, tabs every half inch).
 export const WORD_RULES = `
 .ql-word-page{background:#fff;color:#000;margin:0 auto;box-shadow:var(--shadow);min-height:100%;max-width:none;font-family:var(--font-sans);font-size:10.5pt;line-height:normal}
-.ql-word-chunk{outline:none;content-visibility:auto;contain-intrinsic-size:auto 3000px}
+.ql-word-chunk{outline:none;content-visibility:auto;contain-intrinsic-size:auto 3000px;isolation:isolate}
 .ql-docx-editor{outline:none;white-space:pre-wrap;overflow-wrap:break-word;tab-size:48px;min-height:240px}
 .ql-docx-editor p,.ql-word-header p,.ql-word-footer p,.ql-word-notes p{margin:0;min-height:1em}
 .ql-word-page p[data-label]::before{content:attr(data-label);display:inline-block;min-width:var(--ql-label-width,auto);text-indent:0;font-weight:var(--ql-label-weight,inherit);color:var(--ql-label-color,inherit);white-space:pre}
 .ql-word-header,.ql-word-footer{color:#444;user-select:text;white-space:pre-wrap}
 .ql-word-header:not(:empty){border-bottom:1px dashed #c8ccd2;padding-bottom:6px;margin-bottom:8px}
 .ql-word-footer:not(:empty){border-top:1px dashed #c8ccd2;padding-top:6px;margin-top:8px}
+.ql-word-line-at-least *{line-height:normal}
+.ql-word-line-exact *{vertical-align:top}
 .ql-word-tab{tab-size:0;text-indent:0}
 .ql-word-table{border-collapse:collapse;table-layout:fixed;max-width:none}
 .ql-word-table td{padding:0 7.2px;vertical-align:top;overflow-wrap:break-word}
