@@ -195,6 +195,7 @@ test('a SmartArt text edited on the slide changes the diagram’s data and drawi
   expect([...diagramParts].sort()).toEqual(['ppt/diagrams/data2.xml', 'ppt/diagrams/drawing2.xml']);
 
   await openFile(page, { name: 'smartart-2.pptx', bytes: saved });
+  await expect(counter(page)).toHaveText('1 / 3');
   await page.keyboard.press('ArrowRight');
   await expect(counter(page)).toHaveText('2 / 3');
   await expect(slideArea(page).locator('svg')).toContainText('Draw & sketch');

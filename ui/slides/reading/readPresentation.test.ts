@@ -217,8 +217,8 @@ describe('graphic frames', () => {
     );
     expect(slide.shapes).toHaveLength(1);
     expect(slide.shapes[0]).toMatchObject({ x: 11, y: 22, diagram: true, geometry: { preset: 'ellipse' } });
-    // Its text is drawn but is none of the slide's own, which the save writes.
-    expect(slide.runs).toEqual([]);
+    // Its text is listed, but written nowhere: no slide element holds it, and its shape names no data point.
+    expect([slide.runs, slide.runSources, slide.diagramRuns]).toEqual([['步骤一'], [-1], undefined]);
   });
 });
 
