@@ -312,8 +312,9 @@ export function SlideView({ file, active = true, onHandle }: ViewerProps) {
     const onKey = (event: KeyboardEvent) => {
       if (event.ctrlKey && !event.altKey && !event.metaKey && event.key.toLowerCase() === 's') showNotice(LEGACY_COMMENTS_SAVE, { tone: 'error' });
     };
-    window.addEventListener('keydown', onKey);
-    return () => window.removeEventListener('keydown', onKey);
+    // Beside the frame's own capture listener, which keeps Ctrl+S from going further.
+    window.addEventListener('keydown', onKey, true);
+    return () => window.removeEventListener('keydown', onKey, true);
   }, [active, legacyComments]);
 
   const slide = slides[index] as Slide | undefined;
