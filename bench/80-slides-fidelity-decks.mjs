@@ -287,7 +287,7 @@ function picturesDeck() {
   ]);
 }
 
-function smartArtDeck() {
+export function smartArtDeck() {
   const DGM = 'http://schemas.openxmlformats.org/drawingml/2006/diagram';
   const DSP = 'http://schemas.microsoft.com/office/drawing/2008/diagram';
   const slides = [];
@@ -302,12 +302,21 @@ function smartArtDeck() {
       .map((t, i) => {
         const x = 20 + i * (600 / texts.length);
         const y = name === 'Hierarchy' && i > 0 ? 180 : 40;
-        return `<dsp:sp modelId="{0000000${i}-0000-0000-0000-00000000000${n}}"><dsp:nvSpPr><dsp:cNvPr id="0" name=""/><dsp:cNvSpPr/></dsp:nvSpPr><dsp:spPr>${xfrm(x, y, 600 / texts.length - 20, 110)}<a:prstGeom prst="${prst}"><a:avLst/></a:prstGeom><a:solidFill><a:schemeClr val="accent${(i % 6) + 1}"/></a:solidFill><a:ln w="12700"><a:solidFill><a:schemeClr val="lt1"/></a:solidFill></a:ln></dsp:spPr><dsp:style><a:lnRef idx="2"><a:scrgbClr r="0" g="0" b="0"/></a:lnRef><a:fillRef idx="1"><a:scrgbClr r="0" g="0" b="0"/></a:fillRef><a:effectRef idx="0"><a:scrgbClr r="0" g="0" b="0"/></a:effectRef><a:fontRef idx="minor"><a:schemeClr val="lt1"/></a:fontRef></dsp:style><dsp:txBody><a:bodyPr anchor="ctr"/><a:lstStyle/><a:p><a:pPr algn="ctr"/><a:r><a:rPr lang="zh-CN" sz="2000"/><a:t>${esc(t)}</a:t></a:r></a:p></dsp:txBody><dsp:txXfrm>${xfrm(x, y, 600 / texts.length - 20, 110).replace(/<\/?a:xfrm>/g, '')}</dsp:txXfrm></dsp:sp>`;
+        return `<dsp:sp modelId="{S${n}-${i}}"><dsp:nvSpPr><dsp:cNvPr id="0" name=""/><dsp:cNvSpPr/></dsp:nvSpPr><dsp:spPr>${xfrm(x, y, 600 / texts.length - 20, 110)}<a:prstGeom prst="${prst}"><a:avLst/></a:prstGeom><a:solidFill><a:schemeClr val="accent${(i % 6) + 1}"/></a:solidFill><a:ln w="12700"><a:solidFill><a:schemeClr val="lt1"/></a:solidFill></a:ln></dsp:spPr><dsp:style><a:lnRef idx="2"><a:scrgbClr r="0" g="0" b="0"/></a:lnRef><a:fillRef idx="1"><a:scrgbClr r="0" g="0" b="0"/></a:fillRef><a:effectRef idx="0"><a:scrgbClr r="0" g="0" b="0"/></a:effectRef><a:fontRef idx="minor"><a:schemeClr val="lt1"/></a:fontRef></dsp:style><dsp:txBody><a:bodyPr anchor="ctr"/><a:lstStyle/><a:p><a:pPr algn="ctr"/><a:r><a:rPr lang="zh-CN" sz="2000"/><a:t>${esc(t)}</a:t></a:r></a:p></dsp:txBody><dsp:txXfrm>${xfrm(x, y, 600 / texts.length - 20, 110).replace(/<\/?a:xfrm>/g, '')}</dsp:txXfrm></dsp:sp>`;
       })
       .join('');
     const drawing = `<?xml version="1.0" encoding="UTF-8" standalone="yes"?><dsp:drawing xmlns:dgm="${DGM}" xmlns:dsp="${DSP}" xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main"><dsp:spTree><dsp:nvGrpSpPr><dsp:cNvPr id="0" name=""/><dsp:cNvGrpSpPr/></dsp:nvGrpSpPr><dsp:grpSpPr/>${shapes}</dsp:spTree></dsp:drawing>`;
-    const points = texts.map((t, i) => `<dgm:pt modelId="${i + 1}"><dgm:prSet/><dgm:spPr/><dgm:t><a:bodyPr/><a:lstStyle/><a:p><a:r><a:rPr lang="zh-CN"/><a:t>${esc(t)}</a:t></a:r></a:p></dgm:t></dgm:pt>`).join('');
-    const data = `<?xml version="1.0" encoding="UTF-8" standalone="yes"?><dgm:dataModel xmlns:dgm="${DGM}" xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><dgm:ptLst><dgm:pt modelId="0" type="doc"><dgm:prSet/><dgm:spPr/><dgm:t><a:bodyPr/><a:lstStyle/><a:p><a:endParaRPr lang="zh-CN"/></a:p></dgm:t></dgm:pt>${points}</dgm:ptLst><dgm:cxnLst/><dgm:bg/><dgm:whole/><dgm:extLst><a:ext uri="http://schemas.microsoft.com/office/drawing/2008/diagram"><dsp:dataModelExt xmlns:dsp="${DSP}" relId="rDrawing" minVer="http://schemas.openxmlformats.org/drawingml/2006/diagram"/></a:ext></dgm:extLst></dgm:dataModel>`;
+    // As PowerPoint links them: each drawn shape names a presentation point, which a presOf
+    // connection ties to the node holding the text.
+    const points = texts
+      .map(
+        (t, i) =>
+          `<dgm:pt modelId="{N${n}-${i}}"><dgm:prSet/><dgm:spPr/><dgm:t><a:bodyPr/><a:lstStyle/><a:p><a:r><a:rPr lang="zh-CN"/><a:t>${esc(t)}</a:t></a:r></a:p></dgm:t></dgm:pt>` +
+          `<dgm:pt modelId="{S${n}-${i}}" type="pres"><dgm:prSet presAssocID="{N${n}-${i}}" presName="node" presStyleLbl="node1" presStyleIdx="${i}" presStyleCnt="${texts.length}"/><dgm:spPr/></dgm:pt>`,
+      )
+      .join('');
+    const cxns = texts.map((_, i) => `<dgm:cxn modelId="{C${n}-${i}}" srcId="{D${n}}" destId="{N${n}-${i}}" srcOrd="${i}" destOrd="0"/><dgm:cxn modelId="{Q${n}-${i}}" type="presOf" srcId="{N${n}-${i}}" destId="{S${n}-${i}}" srcOrd="0" destOrd="0"/>`).join('');
+    const data = `<?xml version="1.0" encoding="UTF-8" standalone="yes"?><dgm:dataModel xmlns:dgm="${DGM}" xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><dgm:ptLst><dgm:pt modelId="{D${n}}" type="doc"><dgm:prSet/><dgm:spPr/><dgm:t><a:bodyPr/><a:lstStyle/><a:p><a:endParaRPr lang="zh-CN"/></a:p></dgm:t></dgm:pt>${points}</dgm:ptLst><dgm:cxnLst>${cxns}</dgm:cxnLst><dgm:bg/><dgm:whole/><dgm:extLst><a:ext uri="http://schemas.microsoft.com/office/drawing/2008/diagram"><dsp:dataModelExt xmlns:dsp="${DSP}" relId="rDrawing" minVer="http://schemas.openxmlformats.org/drawingml/2006/diagram"/></a:ext></dgm:extLst></dgm:dataModel>`;
     const frame = `<p:graphicFrame><p:nvGraphicFramePr><p:cNvPr id="${shapeId++}" name="Diagram"/><p:cNvGraphicFramePr/><p:nvPr/></p:nvGraphicFramePr><p:xfrm><a:off x="${40 * 12700}" y="${150 * 12700}"/><a:ext cx="${640 * 12700}" cy="${320 * 12700}"/></p:xfrm><a:graphic><a:graphicData uri="${DGM}"><dgm:relIds xmlns:dgm="${DGM}" r:dm="rData" r:lo="rLayout" r:qs="rStyle" r:cs="rColors"/></a:graphicData></a:graphic></p:graphicFrame>`;
     slides.push({
       tree: title(`SmartArt: ${name}`) + frame,

@@ -79,10 +79,37 @@ async function showMilliseconds(page) {
   });
 }
 
-/** Tasks longer than 50 ms while paging through the deck with the keys. */
+/**
+ * Runs `work` under a trace of the page's main thread and returns its result with every task the
+ * thread ran meanwhile: wall time and the thread's own CPU time, in ms. On a loaded machine the wall
+ * time of a task stretches while it waits for a core; its CPU time says how much work it was.
+ */
+export async function withTaskTrace(page, work) {
+  const cdp = await page.context().newCDPSession(page);
+  const events = [];
+  cdp.on('Tracing.dataCollected', ({ value }) => events.push(...value));
+  const complete = new Promise((resolve) => cdp.once('Tracing.tracingComplete', resolve));
+  await cdp.send('Tracing.start', { traceConfig: { includedCategories: ['toplevel', 'disabled-by-default-devtools.timeline'], enableSampling: false }, transferMode: 'ReportEvents' });
+  let result;
+  try {
+    result = await work();
+  } finally {
+    await cdp.send('Tracing.end');
+    await complete;
+    await cdp.detach();
+  }
+  const main = new Set(events.filter((e) => e.ph === 'M' && e.name === 'thread_name' && e.args?.name === 'CrRendererMain').map((e) => `${e.pid}:${e.tid}`));
+  // Each task is traced under one of two names, depending on the browser's version; nested, they are one task.
+  const onMain = events.filter((e) => e.ph === 'X' && main.has(`${e.pid}:${e.tid}`));
+  const name = onMain.some((e) => e.name === 'ThreadControllerImpl::RunTask') ? 'ThreadControllerImpl::RunTask' : 'RunTask';
+  const rawTasks = onMain.filter((e) => e.name === name).map((e) => ({ ts: e.ts, dur: e.dur, wall: e.dur / 1000, cpu: (e.tdur ?? e.dur) / 1000 }));
+  return { result, tasks: rawTasks.map(({ wall, cpu }) => ({ wall, cpu })), rawTasks };
+}
+
+/** Tasks longer than 50 ms while paging through the deck with the keys, by wall clock; and every task's CPU time. */
 async function longTasksWhilePaging(page) {
   await page.keyboard.press('Home');
-  return page.evaluate(async () => {
+  return withTaskTrace(page, () => page.evaluate(async () => {
     const long = [];
     const observer = new PerformanceObserver((list) => {
       for (const entry of list.getEntries()) long.push(entry.duration);
@@ -98,7 +125,7 @@ async function longTasksWhilePaging(page) {
     await new Promise((resolve) => setTimeout(resolve, 500));
     observer.disconnect();
     return long;
-  });
+  }));
 }
 
 /** Median first-slide time and step times over `rounds` fresh pages. */
@@ -109,6 +136,7 @@ export async function viewFigures({ browser, root, dist, deckPath, rounds, slide
   const steps = [];
   const shows = [];
   const longTasks = [];
+  const cpuTasks = [];
   try {
     for (let i = 0; i < rounds; i++) {
       const page = await browser.newPage({ viewport: { width: 1400, height: 900 } });
@@ -119,7 +147,9 @@ export async function viewFigures({ browser, root, dist, deckPath, rounds, slide
       await page.waitForFunction((n) => [...document.querySelectorAll('span')].some((s) => s.textContent === `1 / ${n}`), slides, { timeout: 300_000 });
       steps.push(...(await stepMilliseconds(page)));
       shows.push(...(await showMilliseconds(page)));
-      longTasks.push(...(await longTasksWhilePaging(page)));
+      const paging = await longTasksWhilePaging(page);
+      longTasks.push(...paging.result);
+      cpuTasks.push(...paging.tasks.map((t) => t.cpu));
       await page.close();
     }
   } finally {
@@ -136,5 +166,10 @@ export async function viewFigures({ browser, root, dist, deckPath, rounds, slide
     painted: spread(steps.map((s) => s.painted)),
     show: spread(shows),
     longTasks: { count: longTasks.length / rounds, max: longTasks.length ? Math.max(...longTasks) : 0 },
+    cpuTasks: {
+      over50: cpuTasks.filter((c) => c > 50).length / rounds,
+      over30: cpuTasks.filter((c) => c > 30).length / rounds,
+      max: cpuTasks.length ? Math.max(...cpuTasks) : 0,
+    },
   };
 }

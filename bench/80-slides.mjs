@@ -118,6 +118,7 @@ try {
   console.log(`  until the next frame has begun   ${ms(view.painted)}`);
   console.log(`full-screen show, → to the next slide until painted: ${ms(view.show)}`);
   console.log(`tasks over 50 ms while paging with PageDown: ${view.longTasks.count} a round, longest ${view.longTasks.max.toFixed(1)} ms`);
+  console.log(`  by the main thread's CPU time: ${view.cpuTasks.over50} over 50 ms, ${view.cpuTasks.over30} over 30 ms a round, longest ${view.cpuTasks.max.toFixed(1)} ms`);
   // Wall-clock figures stretch when other work shares the cores: say how busy the machine was.
   const load = Math.max(loadBefore, loadavg()[0]);
   const cores = cpus().length;

@@ -110,7 +110,7 @@ test('a sheet prints its used range in pages at the file’s paper, the frozen h
   for (const frameText of ['打开', '最近打开', '侧栏标签', '清单.xlsx', '屏幕上的表格视图', '正在准备打印']) expect(facts.text).not.toContain(frameText);
 });
 
-test('notes pages print each slide above its own speaker notes, one portrait page per slide', async ({ page }) => {
+test('notes pages print each slide above its own speaker notes, one portrait page per slide at the deck’s notes size', async ({ page }) => {
   test.setTimeout(300_000);
   const pres = new PptxGenJS();
   pres.layout = 'LAYOUT_16x9';
@@ -123,9 +123,10 @@ test('notes pages print each slide above its own speaker notes, one portrait pag
   const facts = await printDeck(page, deck, '备注.pptx', 'notes', 3);
 
   expect(facts.pages).toBe(3);
-  expect(facts.paper).toBe('210mm 297mm');
-  expect(Math.abs(facts.w - 595.3)).toBeLessThan(1.5);
-  expect(Math.abs(facts.h - 841.9)).toBeLessThan(1.5);
+  // pptxgenjs states the slide's size turned upright as the notes page: 5.625 × 10 inches.
+  expect(facts.paper).toBe('142.88mm 254mm');
+  expect(Math.abs(facts.w - 405)).toBeLessThan(1.5);
+  expect(Math.abs(facts.h - 720)).toBeLessThan(1.5);
   const pages = facts.text.split('\f');
   expect(pages[0]).toContain('开场');
   expect(pages[0]).toContain('先问候听众');

@@ -155,3 +155,48 @@ test('a text edited on the slide keeps its formatting, splits a paragraph on Ent
   const pdf = await lo.convert(saved, '终稿.pptx', 'pdf', 'pdf');
   expect(pdf.length).toBeGreaterThan(1000);
 });
+
+test('a SmartArt text edited on the slide changes the diagram’s data and drawing together, in place', async ({ page }) => {
+  // The fidelity benchmark's SmartArt deck (generated), written again by LibreOffice.
+  const { smartArtDeck } = await import(new URL('../../bench/80-slides-fidelity-decks.mjs', import.meta.url).href);
+  // Named .ppsx so that LibreOffice's .pptx does not overwrite its source.
+  const deck = await lo.convert(Buffer.from(smartArtDeck()), 'smartart.ppsx', 'pptx', 'pptx');
+  await openFile(page, { name: 'smartart.pptx', bytes: deck });
+  await expect(counter(page)).toHaveText('1 / 3');
+  await page.keyboard.press('ArrowRight');
+  await expect(counter(page)).toHaveText('2 / 3');
+  await slideArea(page).locator('svg text', { hasText: 'Draw' }).dblclick();
+  const editor = page.getByTestId('text-editor');
+  await expect(editor).toBeVisible();
+  await page.keyboard.press('End');
+  // A diagram's paragraphs are its data points': Enter adds none.
+  await page.keyboard.press('Enter');
+  await page.keyboard.type(' & sketch');
+  await page.keyboard.press('Escape');
+  await expect(editor).toHaveCount(0);
+  await expect(slideArea(page).locator('svg')).toContainText('Draw & sketch');
+
+  const download = page.waitForEvent('download');
+  await page.getByRole('button', { name: /保存文本修改/ }).click();
+  const saved = await downloadBytes(await download);
+
+  const before = await JSZip.loadAsync(deck);
+  const after = await JSZip.loadAsync(saved);
+  const diagramParts = new Set<string>();
+  for (const name of Object.keys(before.files)) {
+    if (before.files[name].dir) continue;
+    const was = await before.file(name)!.async('string');
+    const now = await after.file(name)!.async('string');
+    if (was === now) continue;
+    diagramParts.add(name);
+    // Only the edited text changed, in both copies.
+    expect(now, name).toBe(was.replace('>Draw<', '>Draw &amp; sketch<'));
+  }
+  expect([...diagramParts].sort()).toEqual(['ppt/diagrams/data2.xml', 'ppt/diagrams/drawing2.xml']);
+
+  await openFile(page, { name: 'smartart-2.pptx', bytes: saved });
+  await expect(counter(page)).toHaveText('1 / 3');
+  await page.keyboard.press('ArrowRight');
+  await expect(counter(page)).toHaveText('2 / 3');
+  await expect(slideArea(page).locator('svg')).toContainText('Draw & sketch');
+});

@@ -137,6 +137,19 @@ test('the .ppt twin shows its text per slide, the legacy notice and a save that 
   await expect(panelTexts(page)).toHaveCount(0);
   await page.getByRole('button', { name: '下一页' }).click();
   await expect(slideArea(page).locator('svg tspan')).toHaveText(['本周数据', '项目', '数量', '阅读', '12']);
+
+  // A comment lasts only for the session: the user is told when adding it, and asked before closing.
+  await page.getByRole('button', { name: '批注' }).click();
+  await page.getByPlaceholder('批注内容（会话内显示）').fill('记一下');
+  await page.getByRole('button', { name: '确定' }).click();
+  await expect(slideArea(page)).toContainText('记一下');
+  await expect(page.getByText(/\.ppt 旧版格式不能写入批注/)).toBeVisible();
+  await page.keyboard.press('Control+s');
+  await expect(page.getByText('.ppt 旧版格式不能保存批注：关闭此文件后本次添加的批注将会丢失。')).toBeVisible();
+  await page.keyboard.press('Control+w');
+  await expect(page.getByText('是否保存对「weekly.ppt」的修改？')).toBeVisible();
+  await page.getByRole('button', { name: '取消' }).click();
+  await expect(slideArea(page)).toContainText('记一下');
 });
 
 test('a .ppt written by LibreOffice is drawn with its ellipse, its thick red line and its texts', async ({ page }) => {

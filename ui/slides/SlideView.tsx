@@ -20,7 +20,7 @@ import { NotesPane } from './view/NotesPane';
 import { SlideScene } from './view/SlideScene';
 import { SlideShow } from './view/SlideShow';
 import { SlideToolbar } from './view/SlideToolbar';
-import { findInSlides, isEditableShape, SMARTART_READ_ONLY, withEditedShape, type FindHit } from './view/slideEdits';
+import { findInSlides, isEditableShape, isWritableRun, SMARTART_READ_ONLY, withEditedShape, type FindHit } from './view/slideEdits';
 import {
   anchorAtButton,
   anchorAtClick,
@@ -42,6 +42,9 @@ import { addSlideComments } from './writing/saveComments';
 import { readSlideComments } from './reading/slideComments';
 
 const NO_NOTES: string[] = [];
+/** Comments on a .ppt cannot be written into it: said when the first is added, and on every save asked for. */
+export const LEGACY_COMMENTS_NOTICE = '批注已添加，但 .ppt 旧版格式不能写入批注：批注只在本次打开期间显示，关闭前会提醒。如需保留，请先用 WPS/PowerPoint 另存为 .pptx 再添加批注。';
+export const LEGACY_COMMENTS_SAVE = '.ppt 旧版格式不能保存批注：关闭此文件后本次添加的批注将会丢失。';
 const VIEW_STYLE: CSSProperties = { height: '100%', display: 'flex', flexDirection: 'column' };
 const BODY_STYLE: CSSProperties = { flex: 1, minHeight: 0, display: 'flex' };
 const CENTRE_STYLE: CSSProperties = { flex: 1, minWidth: 0, display: 'flex', flexDirection: 'column' };
@@ -302,6 +305,18 @@ export function SlideView({ file, active = true, onHandle }: ViewerProps) {
     return () => window.removeEventListener('keydown', onKey);
   }, [active, showFrom, index, go]);
 
+  // A .ppt has no save: Ctrl+S says what happens to the comments added in this session.
+  const legacyComments = legacy && comments.some((c) => !c.saved);
+  useEffect(() => {
+    if (!active || !legacyComments) return;
+    const onKey = (event: KeyboardEvent) => {
+      if (event.ctrlKey && !event.altKey && !event.metaKey && event.key.toLowerCase() === 's') showNotice(LEGACY_COMMENTS_SAVE, { tone: 'error' });
+    };
+    // Beside the frame's own capture listener, which keeps Ctrl+S from going further.
+    window.addEventListener('keydown', onKey, true);
+    return () => window.removeEventListener('keydown', onKey, true);
+  }, [active, legacyComments]);
+
   const slide = slides[index] as Slide | undefined;
   const page = pageNumber(index, slides.length);
   const pxPerPt = slide ? slideWidth / (slide.W / EMU_PER_POINT) : 1;
@@ -327,6 +342,7 @@ export function SlideView({ file, active = true, onHandle }: ViewerProps) {
   };
 
   const panelSlide = slides[panelIndex] as Slide | undefined;
+  const panelReadOnly = useMemo(() => panelSlide?.runs.map((_, k) => !isWritableRun(panelSlide, k)), [panelSlide?.runSources, panelSlide?.diagramRuns]);
   const currentNotes = panelSlide?.notes ?? NO_NOTES;
   return (
     <PictureSource value={screenPictureUrl}>
@@ -390,6 +406,7 @@ export function SlideView({ file, active = true, onHandle }: ViewerProps) {
                               slide={slide}
                               shape={slide.shapes[editing]}
                               pxPerPt={pxPerPt}
+                              keepParagraphs={slide.shapes[editing].diagram === true}
                               onInput={(edited) => {
                                 setSlides((all) => withEditedShape(all, index, editing, edited));
                                 setDirty(true);
@@ -409,7 +426,7 @@ export function SlideView({ file, active = true, onHandle }: ViewerProps) {
               </div>
               {notesOpen && slides.length > 0 && <NotesPane notes={currentNotes} height={notesHeight} onResize={setNotesHeight} />}
             </div>
-            <TextPanel page={pageNumber(panelIndex, slides.length)} runs={panelSlide ? panelSlide.runs : null} legacy={legacy} slideKey={panelIndex} onEdit={editRun} />
+            <TextPanel page={pageNumber(panelIndex, slides.length)} runs={panelSlide ? panelSlide.runs : null} readOnly={panelReadOnly} legacy={legacy} slideKey={panelIndex} onEdit={editRun} />
           </div>
         )}
         {pendingComment && (
@@ -418,8 +435,10 @@ export function SlideView({ file, active = true, onHandle }: ViewerProps) {
             y={pendingComment.y}
             placeholder={legacy ? '批注内容（会话内显示）' : '批注内容（保存时写入文件）'}
             onOk={(text) => {
+              // On a .ppt the tab counts as edited too, so that closing it asks before its comments go.
+              if (legacy && !commentsRef.current.some((c) => !c.saved)) showNotice(LEGACY_COMMENTS_NOTICE);
               setComments((all) => [...all, { page: index, x: pendingComment.nx, y: pendingComment.ny, text, saved: false }]);
-              if (!legacy) setDirty(true);
+              setDirty(true);
               setPendingComment(null);
             }}
             onCancel={() => setPendingComment(null)}

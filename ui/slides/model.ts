@@ -74,8 +74,8 @@ export interface SlideShape extends ShapeBox {
   /** A chart drawn from its cached values. */
   chart?: ChartModel;
   /**
-   * Drawn from a SmartArt diagram's drawing part. Its text is shown but not edited: the diagram's
-   * data part holds the same text, and the two must agree.
+   * Drawn from a SmartArt diagram's drawing part. Its texts are editable only where the data
+   * part's copy was found (`Slide.diagramRuns`): the two copies are written together.
    */
   diagram?: boolean;
 }
@@ -261,10 +261,25 @@ export interface Slide {
    * (alternate content, frames without a box) keep their text.
    */
   runSources: number[];
+  /**
+   * Texts of SmartArt diagrams, by index into `runs` (their `runSources` entry is -1): where each
+   * is kept in the diagram's drawing part and in its data part. A save writes both.
+   */
+  diagramRuns?: Record<number, DiagramRun>;
   /** The notes slide's texts, one per paragraph; absent or empty without notes. */
   notes?: SlideNotes;
   /** The slide is hidden in a show. */
   hidden?: boolean;
+  /** The deck's notes page size in EMU (notesSz), where the file gives a usable one. */
+  notesPage?: { W: number; H: number };
+}
+
+/** A diagram text's two copies: the DrawingML `t` elements numbered so (document order) in each part. */
+export interface DiagramRun {
+  drawing: string;
+  drawingText: number;
+  data: string;
+  dataText: number;
 }
 
 /** The DrawingML main namespace (the `a:` elements). */

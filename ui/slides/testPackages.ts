@@ -85,3 +85,51 @@ export function deck(
   }
   return packageOf({ ...files, ...parts });
 }
+
+const DGM = 'http://schemas.openxmlformats.org/drawingml/2006/diagram';
+const DSP = 'http://schemas.microsoft.com/office/drawing/2008/diagram';
+
+/**
+ * A SmartArt diagram's data and drawing parts shaped as PowerPoint writes them: a document point,
+ * one node point per entry (paragraphs given as arrays of runs), a presentation point per node
+ * that its drawn shape names by model id, `parOf` and `presOf` connections, and the drawing part
+ * named from the data part through relationship `rDrawing`.
+ */
+export function smartArtParts(nodes: Array<string[][]>): { data: string; drawing: string } {
+  const body = (paragraphs: string[][], tag: string) =>
+    `<${tag}><a:bodyPr/><a:lstStyle/>${paragraphs.map((runs) => `<a:p>${runs.map((r) => `<a:r><a:rPr lang="zh-CN"/><a:t>${r}</a:t></a:r>`).join('')}</a:p>`).join('')}</${tag}>`;
+  const points = nodes
+    .map(
+      (paragraphs, i) =>
+        `<dgm:pt modelId="{N${i}}">${body(paragraphs, 'dgm:t')}</dgm:pt>` +
+        `<dgm:pt modelId="{P${i}}" type="parTrans" cxnId="{C${i}}"><dgm:prSet/><dgm:spPr/><dgm:t><a:bodyPr/><a:lstStyle/><a:p><a:endParaRPr lang="zh-CN"/></a:p></dgm:t></dgm:pt>` +
+        `<dgm:pt modelId="{S${i}}" type="pres"><dgm:prSet presAssocID="{N${i}}" presName="node" presStyleLbl="node1" presStyleIdx="${i}" presStyleCnt="${nodes.length}"/><dgm:spPr/></dgm:pt>`,
+    )
+    .join('');
+  const cxns = nodes
+    .map((_, i) => `<dgm:cxn modelId="{C${i}}" srcId="{D}" destId="{N${i}}" srcOrd="${i}" destOrd="0"/><dgm:cxn modelId="{Q${i}}" type="presOf" srcId="{N${i}}" destId="{S${i}}" srcOrd="0" destOrd="0" presId="urn:x"/>`)
+    .join('');
+  const data =
+    `<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n<dgm:dataModel xmlns:dgm="${DGM}" xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">` +
+    `<dgm:ptLst><dgm:pt modelId="{D}" type="doc"><dgm:prSet/><dgm:spPr/><dgm:t><a:bodyPr/><a:lstStyle/><a:p><a:endParaRPr lang="zh-CN"/></a:p></dgm:t></dgm:pt>${points}</dgm:ptLst>` +
+    `<dgm:cxnLst>${cxns}</dgm:cxnLst><dgm:bg/><dgm:whole/><dgm:extLst><a:ext uri="http://schemas.microsoft.com/office/drawing/2008/diagram"><dsp:dataModelExt xmlns:dsp="${DSP}" relId="rDrawing" minVer="${DGM}"/></a:ext></dgm:extLst></dgm:dataModel>`;
+  const shapes = nodes
+    .map(
+      (paragraphs, i) =>
+        `<dsp:sp modelId="{S${i}}"><dsp:nvSpPr><dsp:cNvPr id="0" name=""/><dsp:cNvSpPr/></dsp:nvSpPr><dsp:spPr>${xfrm(i * 2000000, 0, 1800000, 1000000)}<a:prstGeom prst="roundRect"><a:avLst/></a:prstGeom></dsp:spPr>` +
+        `${body(paragraphs, 'dsp:txBody').replace('<a:bodyPr/>', '<a:bodyPr anchor="ctr"/>')}</dsp:sp>`,
+    )
+    .join('');
+  const drawing = `<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n<dsp:drawing xmlns:dgm="${DGM}" xmlns:dsp="${DSP}" xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main"><dsp:spTree><dsp:nvGrpSpPr><dsp:cNvPr id="0" name=""/><dsp:cNvGrpSpPr/></dsp:nvGrpSpPr><dsp:grpSpPr/>${shapes}</dsp:spTree></dsp:drawing>`;
+  return { data, drawing };
+}
+
+/** A one-slide deck with a title shape and the diagram in a graphic frame. */
+export function smartArtDeck(nodes: Array<string[][]>, edit: (parts: { data: string; drawing: string }) => { data: string; drawing: string } = (p) => p): JSZip {
+  const { data, drawing } = edit(smartArtParts(nodes));
+  const frame = graphicFrame(xfrm(0, 0, 8000000, 1000000, 'p:xfrm'), `<dgm:relIds xmlns:dgm="${DGM}" r:dm="rData" r:lo="rLayout"/>`);
+  return deck(
+    [['ppt/slides/slide1.xml', slidePart(sp({ box: xfrm(0, 2000000, 4000000, 800000), paragraphs: para(['标题']) }) + frame), ['rData', 'diagramData', '../diagrams/data1.xml'], ['rDrawing', 'diagramDrawing', '../diagrams/drawing1.xml']]],
+    { 'ppt/diagrams/data1.xml': data, 'ppt/diagrams/drawing1.xml': drawing, 'ppt/diagrams/layout1.xml': `<dgm:layoutDef xmlns:dgm="${DGM}"/>`, 'ppt/presentation.xml': `<p:presentation ${NAMESPACES}/>` },
+  );
+}

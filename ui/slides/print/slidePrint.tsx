@@ -7,7 +7,7 @@ import { EMU_PER_POINT } from '../layout/sceneGeometry';
 export type SlidePrintLayout = 'slides' | 'notes';
 
 const MM_PER_POINT = 25.4 / 72;
-/** Notes pages are A4 portrait. */
+/** Notes pages where the deck states no size of its own: A4 portrait. */
 const NOTES_PAGE_MM = { width: 210, height: 297 };
 const NOTES_MARGIN_MM = 15;
 
@@ -18,10 +18,13 @@ export function slidePageSize(slides: readonly Pick<Slide, 'W' | 'H'>[]): { widt
 }
 
 /** The paper of one printed page in millimetres, as the print root names it for the host. */
-export function printPageMillimetres(slides: readonly Pick<Slide, 'W' | 'H'>[], layout: SlidePrintLayout): { width: number; height: number } {
-  if (layout === 'notes') return NOTES_PAGE_MM;
-  const { width, height } = slidePageSize(slides);
+export function printPageMillimetres(slides: readonly Pick<Slide, 'W' | 'H' | 'notesPage'>[], layout: SlidePrintLayout): { width: number; height: number } {
   const mm = (pt: number) => Math.round(pt * MM_PER_POINT * 100) / 100;
+  if (layout === 'notes') {
+    const notes = slides[0]?.notesPage;
+    return notes ? { width: mm(notes.W / EMU_PER_POINT), height: mm(notes.H / EMU_PER_POINT) } : NOTES_PAGE_MM;
+  }
+  const { width, height } = slidePageSize(slides);
   return { width: mm(width), height: mm(height) };
 }
 
@@ -79,7 +82,8 @@ function slidePage(slide: Slide, doc: Document): HTMLElement {
 
 /**
  * The print view of a deck, drawn by the same vector scene as the screen: one page per slide at
- * the deck's slide size with no margin, or notes pages (A4 portrait, the slide above its notes).
+ * the deck's slide size with no margin, or notes pages (the deck's notes page size, A4 portrait
+ * where it gives none; the slide above its notes).
  * Built a few slides at a time; rejects once `signal` aborts.
  */
 export async function buildSlidePrint(

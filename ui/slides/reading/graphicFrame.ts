@@ -5,7 +5,8 @@ import { readChart, chartToTable } from './chart';
 import { readChartModel } from './chartModel';
 import { partRelationships, sharedPart } from './pptxContext';
 import { walkShapeTree } from './shapeTree';
-import { discardedTexts } from './slideTexts';
+import { discardedTexts, type SlideTexts } from './slideTexts';
+import { pairDiagramTexts } from './diagramTexts';
 import { readDiagramText } from './diagram';
 import { readFill } from './fills';
 import type { GroupTransform } from './geometry';
@@ -13,7 +14,7 @@ import { readEntryText } from './packageParts';
 import { shapeBox, type ShapeTreeScope } from './shapeScope';
 import { collectTexts } from './slideTexts';
 import { alignOf, DEFAULT_TEXT_COLOR } from './textShape';
-import { firstElement, localElements, numberAttr, optionalNumber } from './xml';
+import { firstElement, localElements, numberAttr, optionalNumber, parseXmlOrNull } from './xml';
 
 export const UNSUPPORTED_LABEL = '图表 / SmartArt 等复杂对象暂不支持预览';
 
@@ -66,25 +67,41 @@ async function readTable(scope: ShapeTreeScope, tbl: Element): Promise<SlideTabl
   return table;
 }
 
+/** The part a relationship attribute of the element names, or undefined. */
+function linkedPath(element: Element | null, attribute: string, byId: ReadonlyMap<string, string>): string | undefined {
+  return byId.get(element?.getAttribute(attribute) ?? '');
+}
+
 /** The text of the part a relationship attribute of the element names, or null. */
 async function linkedPartText(zip: JSZip, element: Element | null, attribute: string, byId: ReadonlyMap<string, string>): Promise<string | null> {
-  const target = byId.get(element?.getAttribute(attribute) ?? '');
+  const target = linkedPath(element, attribute, byId);
   return target === undefined ? null : readEntryText(zip, target);
+}
+
+/**
+ * The slide's text list, extended with the drawing's texts: those whose copy in the data part is
+ * found can be edited; texts of layouts and masters stay thrown away.
+ */
+function diagramTexts(scope: ShapeTreeScope, dataPath: string, dataText: string, drawingPath: string, drawing: Document): SlideTexts {
+  if (scope.texts.sourceIndex === null) return discardedTexts();
+  const data = parseXmlOrNull(dataText);
+  const diagramOf = data ? pairDiagramTexts(data, drawing, dataPath, drawingPath) : new Map();
+  return { ...scope.texts, sourceIndex: new Map(), diagramOf };
 }
 
 /**
  * A diagram drawn from the shapes its drawing part holds (the data part names that part through
  * the slide's relationships); false when it has none.
  */
-async function readDiagramDrawing(scope: ShapeTreeScope, dataText: string, box: ShapeBox, t: GroupTransform): Promise<boolean> {
+async function readDiagramDrawing(scope: ShapeTreeScope, dataPath: string, dataText: string, box: ShapeBox, t: GroupTransform): Promise<boolean> {
   const relId = /<[\w:]*dataModelExt\b[^>]*\brelId="([^"]+)"/.exec(dataText)?.[1];
   const drawingPath = relId ? scope.byId.get(relId) : undefined;
   if (!drawingPath) return false;
   const drawing = await sharedPart(scope.ctx, drawingPath);
   const tree = firstElement(drawing, 'spTree');
-  if (!tree) return false;
+  if (!drawing || !tree) return false;
   const { byId } = await partRelationships(scope.ctx, drawingPath);
-  const inner = { ...scope, byId, texts: discardedTexts(), skipPlaceholders: false };
+  const inner = { ...scope, byId, texts: diagramTexts(scope, dataPath, dataText, drawingPath, drawing), skipPlaceholders: false };
   // The drawing's shapes are placed relative to the frame.
   const frameTransform = { dx: box.x, dy: box.y, sx: t.sx, sy: t.sy };
   const before = scope.shapes.length;
@@ -120,8 +137,9 @@ export async function readGraphicFrame(scope: ShapeTreeScope, frame: Element, t:
     return;
   }
 
-  const diagramText = await linkedPartText(scope.ctx.zip, firstElement(frame, 'relIds'), 'r:dm', scope.byId);
-  if (diagramText !== null && (await readDiagramDrawing(scope, diagramText, box, t))) return;
+  const dataPath = linkedPath(firstElement(frame, 'relIds'), 'r:dm', scope.byId);
+  const diagramText = dataPath === undefined ? null : await readEntryText(scope.ctx.zip, dataPath);
+  if (dataPath !== undefined && diagramText !== null && (await readDiagramDrawing(scope, dataPath, diagramText, box, t))) return;
   const lines = diagramText === null ? [] : readDiagramText(diagramText);
   if (lines.length > 0) {
     scope.shapes.push(frameShape(box, { lines, color: DEFAULT_TEXT_COLOR, fontSize: 1200, align: 'left' }));

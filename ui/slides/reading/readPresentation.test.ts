@@ -1,7 +1,7 @@
 import JSZip from 'jszip';
 import { describe, expect, it, vi } from 'vitest';
 import type { SlideShape } from '../model';
-import { readPresentation } from './readPresentation';
+import { notesPageSize, readPresentation } from './readPresentation';
 import { deck, graphicFrame, NAMESPACES, packageOf, para, pic, rels, slidePart, sp, xfrm } from '../testPackages';
 
 const PNG = new Uint8Array([0x89, 0x50, 0x4e, 0x47]);
@@ -217,8 +217,8 @@ describe('graphic frames', () => {
     );
     expect(slide.shapes).toHaveLength(1);
     expect(slide.shapes[0]).toMatchObject({ x: 11, y: 22, diagram: true, geometry: { preset: 'ellipse' } });
-    // Its text is drawn but is none of the slide's own, which the save writes.
-    expect(slide.runs).toEqual([]);
+    // Its text is listed, but written nowhere: no slide element holds it, and its shape names no data point.
+    expect([slide.runs, slide.runSources, slide.diagramRuns]).toEqual([['步骤一'], [-1], undefined]);
   });
 });
 
@@ -307,4 +307,17 @@ describe('texts and the elements they came from', () => {
     // DrawingML t elements in document order: 甲 0, 替代 1 (the only choice, drawn), 设 2, 无框表 3, 7 4, 页脚 5.
     expect(slide.runSources).toEqual([0, 1, 2, -1, 4, 5]);
   });
+});
+
+describe('the notes page size', () => {
+  const notesSz = (attrs: string) => new DOMParser().parseFromString(`<p:notesSz ${NAMESPACES} ${attrs}/>`, 'application/xml').documentElement;
+  it.each([
+    ['as stated', 'cx="6858000" cy="9144000"', { W: 6858000, H: 9144000 }],
+    ['missing a side', 'cx="6858000"', null],
+    ['zero or negative', 'cx="0" cy="-5"', null],
+    ['beyond what the format allows', 'cx="6858000" cy="99999999999"', null],
+  ])('%s', (_name, attrs, expected) => {
+    expect(notesPageSize(notesSz(attrs))).toEqual(expected);
+  });
+  it('is absent without the element', () => expect(notesPageSize(null)).toBeNull());
 });

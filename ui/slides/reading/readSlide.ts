@@ -62,6 +62,7 @@ export async function readSlide(ctx: PptxContext, path: string): Promise<Slide> 
     await walkShapeTree({ ctx, byId, placeholders, shapes, texts, skipPlaceholders: false, layoutPath: layout, masterPath: master }, tree, IDENTITY_TRANSFORM);
   }
   const slide: Slide = { W: ctx.W, H: ctx.H, bgColor, bgImg, shapes, runs: texts.runs, runSources: texts.runSources };
+  if (Object.keys(texts.diagramRuns).length > 0) slide.diagramRuns = texts.diagramRuns;
   const notesPath = byType.get('notesSlide');
   if (notesPath) {
     const notes = notesText(await readPartXml(ctx.zip, notesPath));

@@ -41,6 +41,8 @@ export interface TextEditorProps {
   shape: SlideShape;
   /** CSS pixels per point of the slide as shown. */
   pxPerPt: number;
+  /** The paragraphs stay as they are (a diagram's belong to its data points): Enter and pasted line breaks add none. */
+  keepParagraphs?: boolean;
   onInput: (paragraphs: EditedParagraphs) => void;
   onDone: () => void;
 }
@@ -49,7 +51,7 @@ export interface TextEditorProps {
  * Edits a text shape in place: its paragraphs and runs with their own formatting, over the shape.
  * Enter makes a paragraph like the one split; Esc or a click outside ends.
  */
-export function TextEditor({ slide, shape, pxPerPt, onInput, onDone }: TextEditorProps) {
+export function TextEditor({ slide, shape, pxPerPt, keepParagraphs = false, onInput, onDone }: TextEditorProps) {
   const root = useRef<HTMLDivElement>(null);
   const done = useRef(onDone);
   done.current = onDone;
@@ -133,8 +135,15 @@ export function TextEditor({ slide, shape, pxPerPt, onInput, onDone }: TextEdito
       spellCheck={false}
       style={style}
       onInput={() => root.current && onInput(readEditor(root.current))}
+      onPaste={(e) => {
+        if (!keepParagraphs) return;
+        e.preventDefault();
+        const text = e.clipboardData.getData('text/plain').replace(/\s*[\r\n]+\s*/g, ' ');
+        document.execCommand('insertText', false, text);
+      }}
       onKeyDown={(e) => {
         e.stopPropagation();
+        if (keepParagraphs && e.key === 'Enter') e.preventDefault();
         if (e.key === 'Escape') {
           e.preventDefault();
           onDone();

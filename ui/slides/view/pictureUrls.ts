@@ -6,6 +6,7 @@
 // URL as before. Print trees use the data URLs: they outlive no cache entry.
 import { createContext, useContext } from 'react';
 import type { Slide } from '../model';
+import PictureWorker from './pictureWorker?worker&inline';
 
 /** Blob URLs kept, in bytes of picture data; the least recently used go first. */
 const BUDGET_BYTES = 96 * 1024 * 1024;
@@ -44,6 +45,46 @@ function canPrepare(): boolean {
   return typeof URL.createObjectURL === 'function' && typeof fetch === 'function' && typeof Image === 'function';
 }
 
+type Converter = { worker: Worker; waiting: Map<number, (blob: Blob | null) => void>; next: number };
+/** The worker that makes blobs, started on first use; null where none can run (the page's thread does it then). */
+let converter: Converter | null | undefined;
+
+function startConverter(): Converter | null {
+  try {
+    const worker = new PictureWorker();
+    const started: Converter = { worker, waiting: new Map(), next: 0 };
+    worker.onmessage = (event: MessageEvent<[number, Blob | null]>) => {
+      const [id, blob] = event.data;
+      started.waiting.get(id)?.(blob);
+      started.waiting.delete(id);
+    };
+    // A worker that cannot start hands its jobs back: they are done on the page's thread.
+    worker.onerror = () => {
+      converter = null;
+      for (const done of started.waiting.values()) done(null);
+      started.waiting.clear();
+      worker.terminate();
+    };
+    return started;
+  } catch {
+    return null;
+  }
+}
+
+async function blobOf(src: string): Promise<Blob> {
+  if (converter === undefined) converter = typeof Worker === 'function' ? startConverter() : null;
+  const running = converter;
+  if (running) {
+    const id = running.next++;
+    const blob = await new Promise<Blob | null>((resolve) => {
+      running.waiting.set(id, resolve);
+      running.worker.postMessage([id, src]);
+    });
+    if (blob) return blob;
+  }
+  return (await fetch(src)).blob();
+}
+
 /** Makes the blob URL of one data URL and decodes it once; failures leave the data URL in use. */
 export function preparePicture(src: string): Promise<void> {
   if (!src.startsWith('data:') || prepared.has(src) || !canPrepare()) return Promise.resolve();
@@ -51,8 +92,7 @@ export function preparePicture(src: string): Promise<void> {
   if (known) return known;
   const work = (async () => {
     try {
-      // fetch decodes the data URL off the main thread.
-      const blob = await (await fetch(src)).blob();
+      const blob = await blobOf(src);
       const url = URL.createObjectURL(blob);
       const image = new Image();
       image.src = url;

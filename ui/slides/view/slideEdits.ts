@@ -16,6 +16,39 @@ function sameStructure(paragraphs: readonly TextParagraph[], edited: EditedParag
 }
 
 /**
+ * A diagram's texts as edited. A diagram's paragraphs are its data points' and stay as they are:
+ * each run keeps its own element, a run the editor dropped becomes empty, and text typed outside
+ * any run joins the run before it (or the paragraph's first run), so nothing typed is lost.
+ */
+function diagramRunTexts(paragraphs: readonly TextParagraph[], edited: EditedParagraphs, runs: string[]): string[] {
+  const own = paragraphs.map((p) => p.runs.filter((r) => r.run >= 0).map((r) => r.run));
+  const known = new Set(own.flat());
+  const written = new Set<number>();
+  let previous = -1;
+  edited.forEach((paragraph, i) => {
+    let last = -1;
+    let pending = '';
+    const put = (run: number, text: string) => {
+      runs[run] = (written.has(run) ? runs[run] : '') + text;
+      written.add(run);
+      last = previous = run;
+    };
+    for (const { run, text } of paragraph) {
+      const target = known.has(run) ? run : last;
+      if (target < 0) pending += text;
+      else {
+        put(target, pending + text);
+        pending = '';
+      }
+    }
+    const fallback = own[i]?.[0] ?? previous;
+    if (pending && fallback >= 0) put(fallback, pending);
+  });
+  for (const run of known) if (!written.has(run)) runs[run] = '';
+  return runs;
+}
+
+/**
  * The slide list with a text shape's paragraphs as the editor holds them. Texts of the same runs
  * only rewrite `runs`; added or removed paragraphs give the shape new paragraphs (copying the
  * properties of the paragraph and run each came from) and new texts for runs made by a split.
@@ -26,6 +59,7 @@ export function withEditedShape(slides: readonly Slide[], slideIndex: number, sh
   const body = shape?.body;
   if (!slide || !shape || !body) return slides.slice();
   const runs = slide.runs.slice();
+  if (shape.diagram) return replaceSlide(slides, slideIndex, { ...slide, runs: diagramRunTexts(body.paragraphs, edited, runs) });
   if (sameStructure(body.paragraphs, edited)) {
     for (const paragraph of edited) for (const { run, text } of paragraph) runs[run] = text;
     return replaceSlide(slides, slideIndex, { ...slide, runs });
@@ -76,13 +110,22 @@ export function withEditedShape(slides: readonly Slide[], slideIndex: number, sh
   return replaceSlide(slides, slideIndex, { ...slide, runs, runSources, shapes });
 }
 
-/** Whether a shape can be edited on the slide: a text body with at least one rewritable run. */
-/** Told on a double-click on a diagram's text, which is not edited here. */
-export const SMARTART_READ_ONLY = 'SmartArt 图形中的文字为只读：图形的数据与绘图两处各存一份文字，暂不支持在此修改，以免两处不一致。';
+/** Told on a double-click on a diagram's text whose two copies (data and drawing) were not found to agree. */
+export const SMARTART_READ_ONLY = '这段 SmartArt 文字不能在此修改：图形的数据与绘图两处各存一份文字，此处两份对不上，改动其中一份会使文件前后不一致。';
 
+/** Whether a text can be written back into the file: into its slide element or into both copies of a diagram's. */
+export function isWritableRun(slide: Slide, run: number): boolean {
+  return (slide.runSources[run] ?? -1) >= 0 || slide.diagramRuns?.[run] !== undefined;
+}
+
+/** Whether a shape can be edited on the slide: a text body whose rewritable runs are all of it. */
 export function isEditableShape(slide: Slide, shapeIndex: number): boolean {
   const body = slide.shapes[shapeIndex]?.body;
-  return !!body && body.paragraphs.some((p) => p.runs.some((r) => r.run >= 0 && (slide.runSources[r.run] ?? -1) >= 0));
+  if (!body) return false;
+  const runs = body.paragraphs.flatMap((p) => p.runs.filter((r) => r.run >= 0));
+  // A diagram shape is edited whole or not at all: any unpaired text would not reach the file.
+  if (slide.shapes[shapeIndex].diagram) return runs.length > 0 && runs.every((r) => isWritableRun(slide, r.run));
+  return runs.some((r) => isWritableRun(slide, r.run));
 }
 
 export interface FindHit {

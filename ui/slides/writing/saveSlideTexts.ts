@@ -52,6 +52,42 @@ export function spliceSlideTexts(
   }
 }
 
+/** Diagram texts changed since reading, by the part that keeps each copy: part → [t element number, text]. */
+function diagramEdits(slides: readonly Slide[], before: ReadonlyArray<readonly string[] | undefined>): Map<string, Array<[number, string]>> {
+  const edits = new Map<string, Array<[number, string]>>();
+  const add = (part: string, element: number, text: string) => {
+    const list = edits.get(part) ?? [];
+    list.push([element, text]);
+    edits.set(part, list);
+  };
+  slides.forEach((slide, i) => {
+    for (const [key, target] of Object.entries(slide.diagramRuns ?? {})) {
+      const run = Number(key);
+      const text = slide.runs[run];
+      if (text === undefined || text === before[i]?.[run]) continue;
+      add(target.drawing, target.drawingText, text);
+      add(target.data, target.dataText, text);
+    }
+  });
+  return edits;
+}
+
+/**
+ * Writes edited diagram texts into both of each diagram's parts. Every part is spliced before any
+ * is replaced, and a part that cannot be written fails the save: one copy changed without the
+ * other would leave the file disagreeing with itself.
+ */
+async function saveDiagramTexts(pkg: OoxmlPackage, slides: readonly Slide[], before: ReadonlyArray<readonly string[] | undefined>): Promise<void> {
+  const written = new Map<string, string>();
+  for (const [part, edits] of diagramEdits(slides, before)) {
+    const xml = pkg.has(part) ? await pkg.text(part) : null;
+    const spliced = xml === null ? null : spliceSlideTexts(xml, edits.map(([, text]) => text), edits.map(([element]) => element), []);
+    if (spliced === null) throw new Error(`SmartArt 图形的文字无法写回（${part}）`);
+    written.set(part, spliced);
+  }
+  for (const [part, xml] of written) pkg.replace(part, xml);
+}
+
 /**
  * The package with every slide's rewritten texts, as bytes. `before[i]` holds slide i's texts as
  * the package has them; slides without changes, and parts that do not parse, are left as they are.
@@ -80,5 +116,6 @@ export async function saveSlideTexts(
       restructured.length > 0 ? rewriteSlidePart(xml, slide.runs, slide.runSources, restructured) : spliceSlideTexts(xml, slide.runs, slide.runSources, original);
     if (written !== null && written !== xml) pkg.replace(path, written);
   }
+  await saveDiagramTexts(pkg, slides, before);
   return pkg.save();
 }
