@@ -160,7 +160,8 @@ async function makeSheet(rows) {
 const KINDS = {
   pdf: { ready: () => !!document.querySelector('[data-page="0"] canvas[data-drawn]') },
   word: { ready: () => !!document.querySelector('.ql-word-page[data-built="true"]') },
-  slides: { ready: (n) => document.querySelectorAll('[data-testid=thumbnail]').length === n },
+  // The thumbnail strip draws only the thumbnails in view; the counter names every slide.
+  slides: { ready: (n) => [...document.querySelectorAll('span')].some((s) => s.textContent === `1 / ${n}`) },
   sheet: { ready: () => !!document.querySelector('[data-grid-area] [data-cell]') },
 };
 
@@ -225,13 +226,6 @@ function report(name, expected, r) {
 }
 
 await mkdir(work, { recursive: true });
-const inputs = {
-  pdf: await makePdf(),
-  word: await makeWord(),
-  slides: await makeDeck(),
-  sheet: await makeSheet(SHEET_ROWS),
-  sheetPdf: await makeSheet(SHEET_PDF_ROWS),
-};
 const port = 20000 + Math.floor(Math.random() * 20000);
 server = spawn(process.execPath, [path.join(root, 'scripts', 'serve-page.mjs'), dist, String(port)], { stdio: ['ignore', 'pipe', 'inherit'] });
 await new Promise((resolve) => server.stdout.once('data', resolve));
@@ -243,16 +237,17 @@ const url = `http://127.0.0.1:${port}/index.html`;
 const only = process.env.QL_PRINT_KINDS?.split(',');
 try {
   const rows = [
-    ['pdf', `PDF, ${PDF_PAGES} pages`, inputs.pdf, true],
-    ['word', `Word .docx, ${inputs.word.expected} pages`, inputs.word, true],
-    ['slides', `deck, ${SLIDE_COUNT} slides`, inputs.slides, true],
-    ['sheet', `sheet, ${SHEET_PDF_ROWS} rows × 6`, inputs.sheetPdf, true],
+    ['pdf', () => `PDF, ${PDF_PAGES} pages`, makePdf, true],
+    ['word', (input) => `Word .docx, ${input.expected} pages`, makeWord, true],
+    ['slides', () => `deck, ${SLIDE_COUNT} slides`, makeDeck, true],
+    ['sheet', () => `sheet, ${SHEET_PDF_ROWS} rows × 6`, () => makeSheet(SHEET_PDF_ROWS), true],
     // The long sheet's view only: Chromium's PDF of it takes many minutes and says nothing the shorter one does not.
-    ['sheet', `sheet, ${SHEET_ROWS} rows × 6`, inputs.sheet, false],
+    ['sheet', () => `sheet, ${SHEET_ROWS} rows × 6`, () => makeSheet(SHEET_ROWS), false],
   ];
-  for (const [kind, name, input, pdf] of rows) {
+  for (const [kind, name, make, pdf] of rows) {
     if (only && !only.includes(kind)) continue;
-    report(name, input.expected, await printOnce(browser, url, kind, input, { pdf }));
+    const input = await make();
+    report(name(input), input.expected, await printOnce(browser, url, kind, input, { pdf }));
   }
 } finally {
   await browser.close();
