@@ -22,6 +22,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The whole interface is Chinese text: without a CJK font it shows boxes.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-cjk | fonts-wqy-microhei | fonts-wqy-zenhei")
+# Printed Chinese is drawn from fonts with TrueType outlines, which the PDF writer embeds as text
+# (the CFF outlines of Noto CJK become pictures of glyphs that cannot be selected).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wqy-microhei, fonts-arphic-uming")
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 
 include(CPack)

@@ -80,8 +80,9 @@ def page_prints(host, session):
           f"a print the page starts itself is not preselected as a file ({output}, {outcome})")
     pages, (width, height), text = pdf_facts(path)
     check(pages == 3, f"the PDF has the document's three pages ({pages})")
-    # Cairo embeds the desktop's CJK font (CFF in a collection) as Type 3 glyphs whose text maps
-    # back poorly (一 reads as the radical ⼀), so the pages are told apart by their Latin text.
+    # This bare tree lacks the frame's print faces: WebKit's PDF writer draws the desktop's CJK font
+    # (CFF outlines) as Type 3 glyphs whose text maps back poorly (一 reads as the radical ⼀), so
+    # the pages are told apart by their Latin text. The deck below prints through the frame.
     sheets = text.split("\f")
     check([("page " + n) in sheets[i] for i, n in enumerate(["one", "two", "three"])] == [True] * 3,
           f"poppler reads each page's text, in order ({text!r})")
@@ -117,12 +118,16 @@ def deck_on_its_own_paper(host, session, deck):
     before = len([e for e in host.events if e.startswith("printed ")])
     activate(session, "print")
     path, output, outcome = printed(host, before + 1)[-1]
-    pages, (width, height), _ = pdf_facts(path)
+    pages, (width, height), text = pdf_facts(path)
     slide_width, slide_height = slide_size_pt(deck)
     check(outcome == "finished" and abs(width - slide_width) < 3 and abs(height - slide_height) < 3,
           f"a deck prints on paper of its slide size, landscape ({width:.0f} x {height:.0f} pt,"
           f" slides {slide_width:.0f} x {slide_height:.0f} pt)")
     check(pages == slides, f"one page per slide, no slide spilling onto another sheet ({pages} pages, {slides} slides)")
+    # Printed through the frame, Chinese is drawn from a TrueType-outlined face, embedded as text.
+    sheets = text.split("\f")
+    check(all(word in sheets[i] for i, word in enumerate(["青岚周报", "本周数据", "谢谢"])),
+          f"the slides' Chinese text comes back from the PDF, page by page ({text!r})")
 
 
 def through_the_dialog(host, session):

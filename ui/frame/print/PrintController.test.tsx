@@ -162,6 +162,33 @@ describe('print mode', () => {
     expect(order).toEqual([...expected.map(() => 'page-setup'), 'print']);
   });
 
+  it('waits for every picture to load (or fail) before printing, and leaves decoding to the drawing of each page', async () => {
+    const tree = document.createElement('section');
+    const images = ['a', 'b', 'c'].map((name, i) => {
+      const img = document.createElement('img');
+      img.src = `blob:page-${name}`;
+      Object.defineProperty(img, 'complete', { configurable: true, get: () => i === 0 || img.dataset.done === '1' });
+      img.decode = vi.fn(() => Promise.resolve());
+      tree.appendChild(img);
+      return img;
+    });
+    await mount({ name: 'a.pdf', handle: { dirty: false, print: async () => tree } });
+    const print = vi.spyOn(window, 'print').mockImplementation(() => undefined);
+    await act(async () => requestPrint());
+    await act(async () => new Promise((r) => setTimeout(r, 0)));
+    const arrive = async (img: HTMLImageElement, type: 'load' | 'error') => {
+      img.dataset.done = '1';
+      await act(async () => void img.dispatchEvent(new Event(type)));
+      await act(async () => new Promise((r) => setTimeout(r, 0)));
+    };
+    await arrive(images[1], 'error');
+    expect(print).not.toHaveBeenCalled();
+    await arrive(images[2], 'load');
+    expect(print).toHaveBeenCalledTimes(1);
+    expect(images.map((img) => img.decoding)).toEqual(['sync', 'sync', 'sync']);
+    for (const img of images) expect(img.decode).not.toHaveBeenCalled();
+  });
+
   it('取消 stops the viewer and prints nothing, without a notice', async () => {
     const viewer = steppedViewer();
     await mount({ name: 'a.xlsx', handle: viewer.handle });

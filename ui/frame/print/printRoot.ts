@@ -1,3 +1,5 @@
+import { printFontRules } from './printFonts';
+
 /**
  * Where a print tree lives while it prints: a root beside the application's own, shown only in the
  * print media, where everything else (the frame's sidebar, tabs, toolbars, the document's own
@@ -7,6 +9,9 @@ export const PRINT_ROOT_ID = 'ql-print-root';
 const STYLE_ID = 'ql-print-style';
 
 const PRINT_CSS = `
+@media print {
+${printFontRules()}
+}
 @media screen { #${PRINT_ROOT_ID} { display: none !important; } }
 @media print {
   html, body { height: auto !important; min-height: 0 !important; margin: 0 !important; padding: 0 !important; overflow: visible !important; background: #fff !important; }
@@ -41,11 +46,32 @@ export function mountPrintTree(tree: HTMLElement, doc: Document = document): () 
 }
 
 /**
- * Resolves once the tree's images are decoded and the fonts it asks for are loaded, so the first
- * printed page does not come out before them. An image that fails to decode prints as it is.
+ * Resolves once every image in the tree has loaded (or failed to) and the fonts it asks for are
+ * loaded, so no page is printed before its pictures. Images are not decoded here: a long document
+ * has hundreds of page-sized pictures, and decoding them all up front would hold every one of them
+ * in memory at once. Instead each is marked for decoding at the moment it is drawn, which printing
+ * does page by page, so the printed output still has every image.
  */
 export async function printTreeReady(tree: HTMLElement, doc: Document = document): Promise<void> {
   const images = [...tree.querySelectorAll('img')];
-  await Promise.all(images.map((img) => (typeof img.decode === 'function' ? img.decode().catch(() => undefined) : undefined)));
+  for (const img of images) {
+    img.decoding = 'sync';
+    img.loading = 'eager';
+  }
+  await Promise.all(images.map(loaded));
   await doc.fonts?.ready;
+}
+
+/** Resolves once `img` has its data, or has failed to get it (a broken image prints as it is). */
+function loaded(img: HTMLImageElement): Promise<void> {
+  if (img.complete) return Promise.resolve();
+  return new Promise((resolve) => {
+    const done = () => {
+      img.removeEventListener('load', done);
+      img.removeEventListener('error', done);
+      resolve();
+    };
+    img.addEventListener('load', done);
+    img.addEventListener('error', done);
+  });
 }
