@@ -195,6 +195,9 @@ describe('slides from the engine drawings', () => {
     expect(outline.body).toBeUndefined();
     expect(text).toMatchObject({ fill: null, lines: ['上'], geometry: { preset: 'triangle' } });
     expect(text.flipH).toBeUndefined();
+    const [, turned] = legacySlidesFromPpt({ W, H, slides: [[]], drawings: [{ bg: null, shapes: [shape({ type: 13, flipV: true, paras: [para('下')] })] }] }).slides[0].shapes;
+    expect(turned).toMatchObject({ rotation: 180, lines: ['下'] });
+    expect(turned.flipV).toBeUndefined();
   });
 
   it('lays out text alone for slides without a drawing (recovery mode)', () => {

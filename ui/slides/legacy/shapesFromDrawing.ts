@@ -129,7 +129,8 @@ export function shapeFromDrawing(shape: PptShape, pictures: PptPicture[]): Slide
 
 /**
  * The shapes a drawn shape becomes: itself, or a flipped shape with text as its mirrored outline
- * under its text, which stays upright.
+ * under its text, which is never mirrored: a vertical flip turns it half round, as PowerPoint
+ * and LibreOffice draw it.
  */
 export function shapesFromShape(shape: PptShape, pictures: PptPicture[]): SlideShape[] {
   const out = shapeFromDrawing(shape, pictures);
@@ -142,6 +143,7 @@ export function shapesFromShape(shape: PptShape, pictures: PptPicture[]): SlideS
   if (out.lines.length === 0) return [outline];
   const text: SlideShape = { ...out, fill: null, img: '', isPic: false };
   delete text.stroke;
+  if (shape.flipV) text.rotation = ((out.rotation ?? 0) + 180) % 360;
   return [outline, text];
 }
 
