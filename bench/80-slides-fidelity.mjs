@@ -7,7 +7,7 @@ import { execFile } from 'node:child_process';
 import { mkdir, readdir, readFile, rm, symlink, writeFile } from 'node:fs/promises';
 import { createRequire } from 'node:module';
 import path from 'node:path';
-import { pathToFileURL } from 'node:url';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 import { promisify } from 'node:util';
 import { makeFidelityDecks } from './80-slides-fidelity-decks.mjs';
 
@@ -22,15 +22,19 @@ const ORIGIN = 'http://ql-bench.invalid';
 const BASE_COMMIT = 'e4a68c7';
 const WIDTH_PX = 960;
 
-const median = (xs) => (xs.length ? [...xs].sort((a, b) => a - b)[Math.floor((xs.length - 1) / 2)] : NaN);
+export const median = (xs) => (xs.length ? [...xs].sort((a, b) => a - b)[Math.floor((xs.length - 1) / 2)] : NaN);
 
-/** The reader and scene of a source tree, bundled for a blank page. */
-async function rendererBundle(uiRoot, readerPath, scenePath, name) {
+/**
+ * The reader and scene of a source tree, bundled for a blank page; `source` replaces the page's
+ * script (it defines window.qlLoad and window.qlShow) for readers of other kinds of file.
+ */
+export async function rendererBundle(uiRoot, readerPath, scenePath, name, source) {
   const folder = path.join(work, `page-${name}`);
   await mkdir(folder, { recursive: true });
   const entry = path.join(folder, 'entry.tsx');
   await writeFile(
     entry,
+    source ??
     `import JSZip from 'jszip';
 import { renderToStaticMarkup } from 'react-dom/server';
 import { readPresentation } from ${JSON.stringify(readerPath)};
@@ -88,19 +92,19 @@ async function beforeTree() {
 }
 
 /** LibreOffice's rendering of each slide as PNG files, in slide order. */
-async function references(deck) {
+export async function references(deck) {
   const out = path.join(work, 'ref', deck.name);
   await rm(out, { recursive: true, force: true });
   await mkdir(out, { recursive: true });
   await run('soffice', ['--headless', `-env:UserInstallation=${profile}`, '--convert-to', 'pdf', '--outdir', out, deck.file], { timeout: 600_000 });
-  const pdf = path.join(out, `${path.basename(deck.file, '.pptx')}.pdf`);
+  const pdf = path.join(out, `${path.parse(deck.file).name}.pdf`);
   const args = ['-png', '-scale-to-x', String(WIDTH_PX), '-scale-to-y', '-1'];
   if (deck.limit) args.push('-l', String(deck.limit));
   await run('pdftoppm', [...args, pdf, path.join(out, 'slide')], { timeout: 600_000 });
   return (await readdir(out)).filter((f) => f.startsWith('slide') && f.endsWith('.png')).sort().map((f) => path.join(out, f));
 }
 
-async function pageFor(browser, scripts) {
+export async function pageFor(browser, scripts) {
   const page = await browser.newPage({ viewport: { width: WIDTH_PX + 40, height: 900 }, deviceScaleFactor: 1 });
   await page.route(`${ORIGIN}/**`, async (route) => {
     const name = decodeURIComponent(new URL(route.request().url()).pathname);
@@ -113,7 +117,7 @@ async function pageFor(browser, scripts) {
 }
 
 /** Mean absolute grey difference of two PNGs (as data URLs), the second scaled to the first's size. */
-async function greyDifference(page, reference, drawn) {
+export async function greyDifference(page, reference, drawn) {
   return page.evaluate(async ([a, b]) => {
     const load = (src) =>
       new Promise((resolve, reject) => {
@@ -145,9 +149,9 @@ async function greyDifference(page, reference, drawn) {
   }, [reference, drawn]);
 }
 
-async function drawSlides(page, deck, count, shots, label) {
+export async function drawSlides(page, deck, count, shots, label) {
   await page.evaluate(async () => undefined);
-  const total = await page.evaluate((url) => window.qlLoad(url), `${ORIGIN}/deck${deck.file}`);
+  const total = await page.evaluate((url) => window.qlLoad(url), `${ORIGIN}/deck${deck.drawn ?? deck.file}`);
   const out = [];
   for (let i = 0; i < Math.min(count, total); i++) {
     await page.evaluate(([k, w]) => window.qlShow(k, w), [i, WIDTH_PX]);
@@ -213,4 +217,5 @@ async function main() {
   console.log(`drawings and references: ${work}`);
 }
 
-await main();
+// Run as a script; imported by other benchmarks for its drawing and comparing.
+if (process.argv[1] === fileURLToPath(import.meta.url)) await main();

@@ -1,5 +1,6 @@
 #include "ql/json_output.hpp"
 
+#include <cmath>
 #include <cstring>
 #include <optional>
 #include <unordered_map>
@@ -8,12 +9,15 @@
 namespace ql {
 namespace {
 
-// Builds the text in a byte vector: the WebAssembly toolchain's std::string
-// calls out of line for every character.
+// Builds the text in the string it returns: long stretches (texts, pictures)
+// are written through an index into room made up front, since the WebAssembly
+// toolchain's std::string calls out of line for every character appended.
 class JsonWriter {
  public:
+  explicit JsonWriter(std::size_t expected = 0) { out_.reserve(expected); }
+
   JsonWriter& raw(std::string_view s) {
-    out_.insert(out_.end(), s.begin(), s.end());
+    out_.append(s);
     return *this;
   }
 
@@ -109,23 +113,27 @@ class JsonWriter {
 
   JsonWriter& base64(const std::vector<std::uint8_t>& data) {
     static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    out_.push_back('"');
+    std::size_t n = out_.size();
+    out_.resize(n + 4 * ((data.size() + 2) / 3) + 2);
+    char* o = out_.data();
+    o[n++] = '"';
     for (std::size_t i = 0; i < data.size(); i += 3) {
-      const std::uint32_t n = (std::uint32_t{data[i]} << 16) | (i + 1 < data.size() ? data[i + 1] << 8 : 0) |
+      const std::uint32_t v = (std::uint32_t{data[i]} << 16) | (i + 1 < data.size() ? data[i + 1] << 8 : 0) |
                               (i + 2 < data.size() ? data[i + 2] : 0);
-      out_.push_back(kAlphabet[(n >> 18) & 63]);
-      out_.push_back(kAlphabet[(n >> 12) & 63]);
-      out_.push_back(i + 1 < data.size() ? kAlphabet[(n >> 6) & 63] : '=');
-      out_.push_back(i + 2 < data.size() ? kAlphabet[n & 63] : '=');
+      o[n++] = kAlphabet[(v >> 18) & 63];
+      o[n++] = kAlphabet[(v >> 12) & 63];
+      o[n++] = i + 1 < data.size() ? kAlphabet[(v >> 6) & 63] : '=';
+      o[n++] = i + 2 < data.size() ? kAlphabet[v & 63] : '=';
     }
-    out_.push_back('"');
+    o[n++] = '"';
     return *this;
   }
 
-  std::string str() const { return std::string(out_.data(), out_.size()); }
+  // The text, handed over without a copy; the writer is done.
+  std::string take() { return std::move(out_); }
 
  private:
-  std::vector<char> out_;
+  std::string out_;
 };
 
 // A paragraph's look: only what differs from plain left-aligned single-spaced text.
@@ -160,13 +168,25 @@ std::string lookJson(const CharFormat& c) {
   if (c.highlight != 0) w.raw(R"(,"hl":)").number(c.highlight);
   if (c.color) w.raw(R"(,"color":)").colour(c.color);
   if (c.shading) w.raw(R"(,"shading":)").colour(c.shading);
-  return w.raw("}").str();
+  return w.raw("}").take();
+}
+
+// Room for a document's JSON: its text (mostly one to three bytes per UTF-16
+// unit) and a few dozen bytes of properties per paragraph and run.
+std::size_t expectedDocSize(const std::vector<DocBlock>& blocks) {
+  std::size_t size = 64;
+  for (const DocBlock& b : blocks) {
+    size += 2 * b.text.size() + 48 + 8 * b.runs.size();
+    for (const auto& row : b.rows)
+      for (const auto& cell : row) size += 2 * cell.size() + 4;
+  }
+  return size;
 }
 
 }  // namespace
 
 std::string docJson(const std::vector<DocBlock>& blocks) {
-  JsonWriter w;
+  JsonWriter w(expectedDocSize(blocks));
   std::unordered_map<std::string, std::size_t> lookIndex;
   std::vector<const std::string*> looks;
   // Most runs repeat one of the last few looks: comparing with those spares
@@ -208,11 +228,15 @@ std::string docJson(const std::vector<DocBlock>& blocks) {
   }
   w.raw(R"(],"looks":[)");
   for (std::size_t i = 0; i < looks.size(); ++i) w.raw(i > 0 ? "," : "").raw(*looks[i]);
-  return w.raw("]}").str();
+  return w.raw("]}").take();
 }
 
 std::string pptJson(const PptContent& content) {
-  JsonWriter w;
+  // Pictures dominate: four bytes of base64 for every three.
+  std::size_t expected = 256;
+  for (const DrawnPicture& p : content.pictures) expected += 4 * (p.data.size() / 3) + 32;
+  for (const SlideDrawing& d : content.drawings) expected += 256 * d.shapes.size();
+  JsonWriter w(expected);
   w.raw(R"({"type":"ppt","W":)").raw(std::to_string(content.W)).raw(R"(,"H":)").raw(std::to_string(content.H));
   w.raw(R"(,"slides":[)");
   for (std::size_t i = 0; i < content.slides.size(); ++i) {
@@ -250,6 +274,19 @@ std::string pptJson(const PptContent& content) {
         for (std::size_t k2 = 0; k2 < 4; ++k2) w.raw(k2 > 0 ? "," : "").number(s.crop[k2]);
         w.raw("]");
       }
+      if (s.rotation != 0) w.raw(R"(,"rot":)").number(s.rotation);
+      if (s.dash != 0) w.raw(R"(,"dash":)").number(s.dash);
+      if (s.textAnchor != 0) w.raw(R"(,"anchor":)").number(s.textAnchor);
+      if (s.insets != DrawnShape{}.insets) {
+        w.raw(R"(,"insets":[)");
+        for (std::size_t k2 = 0; k2 < 4; ++k2) w.raw(k2 > 0 ? "," : "").number(s.insets[k2]);
+        w.raw("]");
+      }
+      if (s.adjust) w.raw(R"(,"adj":)").number(*s.adjust);
+      if (s.path) {
+        w.raw(R"(,"path":{"w":)").number(std::llround(s.path->w)).raw(R"(,"h":)").number(std::llround(s.path->h));
+        w.raw(R"(,"d":)").string(s.path->d).raw("}");
+      }
       w.raw(R"(,"paras":[)");
       for (std::size_t p = 0; p < s.paragraphs.size(); ++p) {
         const DrawnParagraph& para = s.paragraphs[p];
@@ -269,12 +306,12 @@ std::string pptJson(const PptContent& content) {
     w.raw(R"({"kind":)").string(content.pictures[i].kind).raw(R"(,"data":)").base64(content.pictures[i].data).raw("}");
   }
   w.raw("]");
-  return w.raw("}").str();
+  return w.raw("}").take();
 }
 
 std::string errorJson(std::string_view message) {
   JsonWriter w;
-  return w.raw(R"({"error":)").string(message).raw("}").str();
+  return w.raw(R"({"error":)").string(message).raw("}").take();
 }
 
 }  // namespace ql

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "ql/le_reader.hpp"
 #include "ql/text_codec.hpp"
@@ -50,16 +51,52 @@ struct Walker {
     std::int64_t lineWidth = 0;
     std::uint8_t lineStart = 0, lineEnd = 0;
     std::array<std::int32_t, 4> crop{};
+    std::int32_t rotation = 0;
+    std::uint8_t dash = 0, textAnchor = 0;
+    std::array<std::int32_t, 4> insets{91440, 45720, 91440, 45720};
+    StoredGeometry geometry;
+    bool adjusted = false;
   };
+
+  // Complex properties keep their data after the fixed part, in property order.
+  static bool isArrayProperty(std::uint16_t id) { return (id >= 0x0145 && id <= 0x0146) || (id >= 0x0151 && id <= 0x0157); }
 
   Properties properties(const PptRecord& fopt) const {
     Properties p;
     const std::uint32_t count = r.u16(fopt.off) >> 4;
+    const std::uint64_t end = fopt.body + fopt.len;
+    std::uint64_t complexAt = fopt.body + 6 * std::uint64_t{count};
     for (std::uint32_t i = 0; i < count && 6 * std::uint64_t{i} + 6 <= fopt.len; ++i) {
       const std::uint64_t at = fopt.body + 6 * std::uint64_t{i};
       const std::uint16_t id = r.u16(at) & 0x3FFF;
       const std::uint32_t value = r.u32(at + 2);
+      if (r.u16(at) & 0x8000) {
+        if (complexAt >= end) continue;
+        const auto data = in.stream.subspan(static_cast<std::size_t>(complexAt), static_cast<std::size_t>(end - complexAt));
+        const std::uint64_t size = std::min<std::uint64_t>(isArrayProperty(id) ? arrayPropertySize(data, value) : value, data.size());
+        const auto mine = data.first(static_cast<std::size_t>(size));
+        if (id == 0x0145) p.geometry.vertices = mine;
+        if (id == 0x0146) p.geometry.segments = mine;
+        if (id == 0x0156) p.geometry.guides = mine;
+        complexAt += size;
+        continue;
+      }
       switch (id) {
+        case 0x0004: p.rotation = static_cast<std::int32_t>(value); break;
+        case 0x0081: case 0x0082: case 0x0083: case 0x0084:
+          p.insets[id - 0x0081] = static_cast<std::int32_t>(std::min<std::uint32_t>(value, 1u << 30));
+          break;
+        case 0x0087: p.textAnchor = static_cast<std::uint8_t>(std::min<std::uint32_t>(value, 9)); break;
+        case 0x0140: p.geometry.left = static_cast<std::int32_t>(value); break;
+        case 0x0141: p.geometry.top = static_cast<std::int32_t>(value); break;
+        case 0x0142: p.geometry.right = static_cast<std::int32_t>(value); break;
+        case 0x0143: p.geometry.bottom = static_cast<std::int32_t>(value); break;
+        case 0x0147: case 0x0148: case 0x0149: case 0x014A: case 0x014B:
+        case 0x014C: case 0x014D: case 0x014E: case 0x014F: case 0x0150:
+          p.geometry.adjust[id - 0x0147] = static_cast<std::int32_t>(value);
+          if (id == 0x0147) p.adjusted = true;
+          break;
+        case 0x01CE: p.dash = static_cast<std::uint8_t>(std::min<std::uint32_t>(value, 10)); break;
         case 0x0104: p.pib = value; break;
         case 0x0181: p.fillColor = value; break;
         case 0x01C0: p.lineColor = value; break;
@@ -238,10 +275,22 @@ struct Walker {
       if (props->lined.value_or(props->lineColor.has_value()) && props->lineColor) out.line = color(*props->lineColor);
       out.lineWidth = props->lineWidth, out.lineStart = props->lineStart, out.lineEnd = props->lineEnd;
       out.crop = props->crop;
+      if (props->adjusted) out.adjust = props->geometry.adjust[0];
+      out.rotation = props->rotation, out.dash = props->dash, out.textAnchor = props->textAnchor, out.insets = props->insets;
       if (props->pib && in.pictures != nullptr && in.pictureList != nullptr)
         out.picture = in.pictures->picture(*props->pib, *in.pictureList);
     }
     if (text) out.paragraphs = paragraphs(*text);
+    // Turned between 45° and 135° (or 225° and 315°), a shape is anchored by
+    // its turned box: its own box has width and height swapped about the centre.
+    const double turn = std::fmod(std::abs(out.rotation / 65536.0), 180.0);
+    if (turn >= 45 && turn < 135) {
+      const std::int64_t cx = out.x + out.cx / 2, cy = out.y + out.cy / 2;
+      std::swap(out.cx, out.cy);
+      out.x = cx - out.cx / 2, out.y = cy - out.cy / 2;
+    }
+    // Points in an empty box are in the shape's own size, in 1/100 mm.
+    if (props) out.path = pathOfGeometry(props->geometry, static_cast<double>(out.cx) / 360, static_cast<double>(out.cy) / 360);
     out.flipH = (flags & 0x40) != 0, out.flipV = (flags & 0x80) != 0;
     out.fromMaster = skipPlaceholders;
     (void)depth;

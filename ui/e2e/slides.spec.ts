@@ -132,11 +132,11 @@ test('the .ppt twin shows its text per slide, the legacy notice and a save that 
   await expect(saveButton(page)).toBeDisabled();
   await expect(saveButton(page)).toHaveAttribute('title', '.ppt 旧格式仅支持文字预览，不支持写回保存');
   await expect(counter(page)).toHaveText('1 / 3');
-  await expect(slideArea(page).locator('svg tspan')).toHaveText(['青岚周报', '本周完成：幻灯片阅读', '下周计划：文字替换', '第 * 页']);
+  await expect(slideArea(page).locator('svg text')).toHaveText(['青岚周报', '本周完成：幻灯片阅读', '下周计划：文字替换', '第 * 页']);
   await expect(panelHeading(page)).toHaveText('文本替换（第 1 页 · 共 0 段）');
   await expect(panelTexts(page)).toHaveCount(0);
   await page.getByRole('button', { name: '下一页' }).click();
-  await expect(slideArea(page).locator('svg tspan')).toHaveText(['本周数据', '项目', '数量', '阅读', '12']);
+  await expect(slideArea(page).locator('svg text')).toHaveText(['本周数据', '项目', '数量', '阅读', '12']);
 
   // A comment lasts only for the session: the user is told when adding it, and asked before closing.
   await page.getByRole('button', { name: '批注' }).click();
@@ -158,7 +158,7 @@ test('a .ppt written by LibreOffice is drawn with its ellipse, its thick red lin
   await openFile(page, { name: '图形.ppt', bytes: ppt });
   await expect(counter(page)).toHaveText('1 / 1');
   const slide = slideArea(page).filter({ visible: true }).first();
-  await expect(slide.locator('svg tspan')).toContainText(['椭圆', '椭圆旁的说明']);
+  await expect(slide.locator('svg text')).toContainText(['椭圆', '椭圆旁的说明']);
   // The ellipse is drawn as two arcs in its fill colour; the line in red, 0.2 cm (about 5.7 pt) wide.
   await expect(slide.locator('path[fill="#2E75B6"]')).toHaveAttribute('d', /^M[^A]*A[^A]*A/);
   const line = slide.locator('path[stroke="#FF0000"]');

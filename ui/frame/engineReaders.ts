@@ -90,6 +90,18 @@ export interface PptShape {
   flipV?: boolean;
   /** Picture cropping: top, bottom, left, right, each a 16.16 fixed fraction of the picture (negative: padding). */
   crop?: [number, number, number, number];
+  /** Clockwise rotation in 16.16 fixed degrees; absent: none. */
+  rot?: number;
+  /** Line dashing as the file numbers it (1 dash, 2 dot, 3 dash-dot, …, 7 long dash); absent: solid. */
+  dash?: number;
+  /** Text anchoring: 0 top, 1 middle, 2 bottom, 3–5 the same centred across; absent: top. */
+  anchor?: number;
+  /** Text margins left, top, right, bottom in EMU; absent: 91440, 45720, 91440, 45720. */
+  insets?: [number, number, number, number];
+  /** The outline's first adjust value (a rounded rectangle's corner: 21600ths of its shorter side); absent: the type's default. */
+  adj?: number;
+  /** An outline stored as points: commands (M, L, C, Q, Z with their numbers) in a w × h box. */
+  path?: { w: number; h: number; d: string };
   paras: PptParagraph[];
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "ql/ppt_shape_geometry.hpp"
+
 namespace ql {
 
 // One paragraph of a shape's text with the look of its first character run.
@@ -38,6 +40,12 @@ struct DrawnShape {
   std::uint8_t lineStart = 0, lineEnd = 0;  // arrowheads: 0 none, 1 triangle, 2 stealth, 3 diamond, 4 oval, 5 open
   bool flipH = false, flipV = false;
   std::array<std::int32_t, 4> crop{};  // top, bottom, left, right: 16.16 fractions of the picture cut away
+  std::int32_t rotation = 0;           // clockwise, 16.16 degrees
+  std::uint8_t dash = 0;               // 0 solid, 1 dash, 2 dot, 3 dash-dot, 4 dash-dot-dot, 5 dot, 6 dash, 7 long dash, 8 dash-dot, 9 long dash-dot, 10 long dash-dot-dot
+  std::uint8_t textAnchor = 0;         // 0 top, 1 middle, 2 bottom, 3–5 the same centred across, …
+  std::array<std::int32_t, 4> insets{91440, 45720, 91440, 45720};  // text margins left, top, right, bottom in EMU
+  std::optional<ShapePath> path;       // an outline stored as points
+  std::optional<std::int32_t> adjust;  // the outline's first adjust value, when the file sets it
   bool operator==(const DrawnShape&) const = default;
 };
 

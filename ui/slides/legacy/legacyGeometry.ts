@@ -1,6 +1,6 @@
 // OfficeArt shape type numbers of a legacy drawing, named as the preset outlines the slide scene
 // draws. Types not listed (rectangles, text boxes, picture frames, freeforms) draw as a box.
-import type { LineEnd, ShapeGeometry } from '../model';
+import type { LineEnd, PathCommand, ShapeGeometry } from '../model';
 
 const PRESETS: Record<number, string> = {
   2: 'roundRect',
@@ -70,4 +70,34 @@ const LINE_ENDS: LineEnd[] = ['none', 'triangle', 'stealth', 'diamond', 'oval', 
 
 export function lineEndOf(kind: number | undefined): LineEnd {
   return LINE_ENDS[kind ?? 0] ?? 'none';
+}
+
+/** An outline stored as points: the engine's command text (M, L, C, Q, Z and their numbers) as one path. */
+export function pathGeometry(path: { w: number; h: number; d: string }): ShapeGeometry | undefined {
+  const commands: PathCommand[] = [];
+  let current: PathCommand | undefined;
+  for (const token of path.d.split(' ')) {
+    if (token === 'M' || token === 'L' || token === 'C' || token === 'Q' || token === 'Z') {
+      current = { op: token, pts: [] };
+      commands.push(current);
+    } else if (current && token !== '') {
+      const v = Number(token);
+      if (Number.isFinite(v)) current.pts.push(v);
+    }
+  }
+  if (commands.length === 0) return undefined;
+  return { preset: 'custom', adjust: {}, paths: [{ w: path.w, h: path.h, commands, fill: true, stroke: true }] };
+}
+
+/** A rounded rectangle's corner as the file gives it (21600ths of the shorter side; 3600 when unset). */
+export function roundRectGeometry(adjust: number | undefined): ShapeGeometry {
+  const corner = Math.max(0, Math.min(10800, adjust ?? 3600));
+  return corner === 0 ? { preset: 'rect', adjust: {} } : { preset: 'roundRect', adjust: { adj: Math.round((corner * 100000) / 21600) } };
+}
+
+/** Line dashing as the file numbers it, named as the scene's dash patterns. */
+const DASHES = ['solid', 'sysDash', 'sysDot', 'dashDot', 'dashDot', 'dot', 'dash', 'lgDash', 'dashDot', 'lgDash', 'lgDash'];
+
+export function dashOf(kind: number | undefined): string {
+  return DASHES[kind ?? 0] ?? 'solid';
 }

@@ -114,7 +114,8 @@ describe('slides from the engine drawings', () => {
     expect(slide.shapes).toHaveLength(4);
     const [title, body, png, emf] = slide.shapes;
     expect(title).toMatchObject({ x: 914400, y: 914400, lines: ['标题'], align: 'center', bold: true, color: '#FF0000', fontSize: 3200, anchor: 'ctr' });
-    expect(body).toMatchObject({ fill: '#E8EEFC', rounded: true, fontSize: 2400, lines: ['Body'], color: '#000000' });
+    expect(body).toMatchObject({ fill: '#E8EEFC', geometry: { preset: 'roundRect' }, fontSize: 2400, lines: ['Body'], color: '#000000' });
+    expect(body.body?.paragraphs[0].runs[0]).toMatchObject({ text: 'Body', style: { size: 2400, color: '#000000' } });
     expect(png).toMatchObject({ isPic: true, img: 'data:image/png;base64,iVBORw0KGgo=' });
     expect(emf).toMatchObject({ isPic: false, img: '', placeholder: 'EMF 图片' });
   });
@@ -137,10 +138,38 @@ describe('slides from the engine drawings', () => {
     expect(one(shape({ type })).geometry?.preset).toBe(preset);
   });
 
-  it('a rounded rectangle stays the rounded box, with its outline when it has one', () => {
-    const rounded = one(shape({ type: 2, line: '#000000' }));
-    expect(rounded).toMatchObject({ rounded: true, stroke: { color: '#000000' } });
-    expect(rounded.geometry).toBeUndefined();
+  it.each([
+    [undefined, { preset: 'roundRect', adjust: { adj: 16667 } }],
+    [5400, { preset: 'roundRect', adjust: { adj: 25000 } }],
+    [0, { preset: 'rect', adjust: {} }],
+  ])('a rounded rectangle with corner %s draws as %o', (adj, geometry) => {
+    expect(one(shape({ type: 2, adj, line: '#000000' }))).toMatchObject({ rounded: false, geometry, stroke: { color: '#000000' } });
+  });
+
+  it('draws stored points as a path, turns, dashes and anchors text in its margins', () => {
+    const drawn = one(
+      shape({ type: 1, path: { w: 100, h: 50, d: 'M 0 0 L 100 0 C 100 50 0 50 0 0 Q 5 5 10 0 Z' }, rot: 30 * 65536, dash: 7, line: '#000000', anchor: 4, insets: [0, 1, 2, 3], paras: [para('中')] }),
+    );
+    expect(drawn.geometry).toEqual({
+      preset: 'custom',
+      adjust: {},
+      paths: [
+        {
+          w: 100,
+          h: 50,
+          commands: [
+            { op: 'M', pts: [0, 0] },
+            { op: 'L', pts: [100, 0] },
+            { op: 'C', pts: [100, 50, 0, 50, 0, 0] },
+            { op: 'Q', pts: [5, 5, 10, 0] },
+            { op: 'Z', pts: [] },
+          ],
+          fill: true,
+          stroke: true,
+        },
+      ],
+    });
+    expect(drawn).toMatchObject({ rotation: 30, stroke: { dash: 'lgDash' }, body: { anchor: 'ctr', anchorCenter: true, insets: { l: 0, t: 1, r: 2, b: 3 } } });
   });
 
   it('strokes lines with their width, colour and arrowheads; no line colour draws no line', () => {
@@ -161,9 +190,14 @@ describe('slides from the engine drawings', () => {
     const pic = one(shape({ type: 75, pic: 0, crop: [0x4000, 0, 0x8000, -0x1000] }), [{ kind: 'png', data: 'iVBORw0KGgo=' }]);
     expect(pic.crop).toEqual({ t: 0.25, b: 0, l: 0.5, r: -0.0625 });
     expect(one(shape({ type: 75, pic: -1, crop: [0x4000, 0, 0, 0] })).crop).toBeUndefined();
-    const text = one(shape({ type: 5, flipH: true, paras: [para('上')] }));
+    const [outline, text] = legacySlidesFromPpt({ W, H, slides: [[]], drawings: [{ bg: null, shapes: [shape({ type: 5, fill: '#FF0000', flipH: true, paras: [para('上')] })] }] }).slides[0].shapes;
+    expect(outline).toMatchObject({ flipH: true, fill: '#FF0000', lines: [] });
+    expect(outline.body).toBeUndefined();
+    expect(text).toMatchObject({ fill: null, lines: ['上'], geometry: { preset: 'triangle' } });
     expect(text.flipH).toBeUndefined();
-    expect(text.lines).toEqual(['上']);
+    const [, turned] = legacySlidesFromPpt({ W, H, slides: [[]], drawings: [{ bg: null, shapes: [shape({ type: 13, flipV: true, paras: [para('下')] })] }] }).slides[0].shapes;
+    expect(turned).toMatchObject({ rotation: 180, lines: ['下'] });
+    expect(turned.flipV).toBeUndefined();
   });
 
   it('lays out text alone for slides without a drawing (recovery mode)', () => {
