@@ -132,7 +132,7 @@ def pdf(host, home, ui):
 
 def presentation(host, home, ui):
     open_document(host, os.path.join(ui, "slides/fixtures/weekly.ppt"))
-    host.wait_js("return [...shown().querySelectorAll('[data-testid=slide] svg tspan')]"
+    host.wait_js("return [...shown().querySelectorAll('[data-testid=slide] svg text')]"
                  ".some(t => t.textContent === '青岚周报')", "the legacy slide's text", timeout=60)
 
     open_document(host, os.path.join(ui, "slides/fixtures/weekly.pptx"))
