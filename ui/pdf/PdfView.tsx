@@ -7,7 +7,7 @@ import { useViewerHandle } from '../frame/useViewerHandle';
 import type { ViewerHandle, ViewerProps } from '../frame/viewerProps';
 import { toggledTool, type ToolMode } from './annotations';
 import { CommentPrompt } from '../frame/CommentPrompt';
-import type { Box, Destination, OutlineItem, PageLink, PageText, Point } from './engine/types';
+import type { Box, Destination, OutlineItem, Point } from './engine/types';
 import {
   clampZoom,
   fitPageZoom,
@@ -32,6 +32,7 @@ import { SidePanel, type PanelTab } from './view/SidePanel';
 import { usePdfAnnotations } from './view/usePdfAnnotations';
 import { usePdfFind } from './view/usePdfFind';
 import { usePdfKeys } from './view/usePdfKeys';
+import { usePageTexts } from './view/usePageTexts';
 
 const COMMENT_PLACEHOLDER = '批注内容（Enter 确定）';
 /** A highlight drawn over no text must span more than this fraction of the page both ways. */
@@ -212,42 +213,7 @@ export function PdfView({ file, active, onHandle }: ViewerProps) {
   }, [doc, setZoom]);
 
   // ---- per-page data read lazily: text (selection, highlight) and links ----
-  const texts = useRef(new Map<number, PageText | Promise<PageText>>());
-  const links = useRef(new Map<number, PageLink[]>());
-  const [textVersion, setTextVersion] = useState(0);
-  const loadText = useCallback(
-    (page: number): Promise<PageText> | undefined => {
-      if (!doc) return undefined;
-      const known = texts.current.get(page);
-      if (known) return known instanceof Promise ? known : Promise.resolve(known);
-      const p = doc.text(page).then((t) => {
-        texts.current.set(page, t);
-        setTextVersion((v) => v + 1);
-        return t;
-      });
-      p.catch(() => texts.current.delete(page));
-      texts.current.set(page, p);
-      return p;
-    },
-    [doc],
-  );
-  const textOf = (page: number): PageText | undefined => {
-    const t = texts.current.get(page);
-    return t instanceof Promise ? undefined : t;
-  };
-  useEffect(() => {
-    if (!doc || !active) return;
-    for (let i = Math.max(0, first); i <= Math.min(last, pages.length - 1); i++) {
-      void loadText(i)?.catch(() => undefined);
-      if (!links.current.has(i)) {
-        links.current.set(i, []);
-        doc.links(i).then(
-          (l) => links.current.set(i, l),
-          () => undefined,
-        );
-      }
-    }
-  }, [doc, active, first, last, pages.length, loadText]);
+  const { texts, links, textVersion, loadText, textOf } = usePageTexts(doc, !!active, first, last, pages.length);
 
   // ---- outline and annotations ----
   const [outline, setOutline] = useState<OutlineItem[]>([]);
