@@ -7,7 +7,7 @@ import { useViewerHandle } from '../frame/useViewerHandle';
 import type { ViewerHandle, ViewerProps } from '../frame/viewerProps';
 import { toggledTool, type ToolMode } from './annotations';
 import { CommentPrompt } from '../frame/CommentPrompt';
-import type { AnnotationInfo, Box, Destination, OutlineItem, PageLink, PageText, Point } from './engine/types';
+import type { Box, Destination, OutlineItem, Point } from './engine/types';
 import {
   clampZoom,
   fitPageZoom,
@@ -17,7 +17,6 @@ import {
   positionOf,
   rasterSize,
   spotAt,
-  steppedZoom,
   type ReadingSpot,
 } from './layout/pageLayout';
 import { charNear, charUnder, rangeBoxes, rangeText, selectedRanges, type TextSelection } from './layout/textSelection';
@@ -30,7 +29,10 @@ import { PasswordPrompt } from './view/PasswordPrompt';
 import { PdfToolbar, type ZoomChoice } from './view/PdfToolbar';
 import { RenderQueue } from './view/renderQueue';
 import { SidePanel, type PanelTab } from './view/SidePanel';
+import { usePdfAnnotations } from './view/usePdfAnnotations';
 import { usePdfFind } from './view/usePdfFind';
+import { usePdfKeys } from './view/usePdfKeys';
+import { usePageTexts } from './view/usePageTexts';
 
 const COMMENT_PLACEHOLDER = '批注内容（Enter 确定）';
 /** A highlight drawn over no text must span more than this fraction of the page both ways. */
@@ -64,9 +66,6 @@ function useDevicePixelRatio(): number {
   return dpr;
 }
 
-function isTyping(target: EventTarget | null): boolean {
-  return target instanceof HTMLElement && (target.isContentEditable || /^(INPUT|TEXTAREA|SELECT)$/.test(target.tagName));
-}
 
 /** A PDF: sharp pages at any zoom, text to select, copy and find, outline and links, real annotations. */
 export function PdfView({ file, active, onHandle }: ViewerProps) {
@@ -214,74 +213,20 @@ export function PdfView({ file, active, onHandle }: ViewerProps) {
   }, [doc, setZoom]);
 
   // ---- per-page data read lazily: text (selection, highlight) and links ----
-  const texts = useRef(new Map<number, PageText | Promise<PageText>>());
-  const links = useRef(new Map<number, PageLink[]>());
-  const [textVersion, setTextVersion] = useState(0);
-  const loadText = useCallback(
-    (page: number): Promise<PageText> | undefined => {
-      if (!doc) return undefined;
-      const known = texts.current.get(page);
-      if (known) return known instanceof Promise ? known : Promise.resolve(known);
-      const p = doc.text(page).then((t) => {
-        texts.current.set(page, t);
-        setTextVersion((v) => v + 1);
-        return t;
-      });
-      p.catch(() => texts.current.delete(page));
-      texts.current.set(page, p);
-      return p;
-    },
-    [doc],
-  );
-  const textOf = (page: number): PageText | undefined => {
-    const t = texts.current.get(page);
-    return t instanceof Promise ? undefined : t;
-  };
-  useEffect(() => {
-    if (!doc || !active) return;
-    for (let i = Math.max(0, first); i <= Math.min(last, pages.length - 1); i++) {
-      void loadText(i)?.catch(() => undefined);
-      if (!links.current.has(i)) {
-        links.current.set(i, []);
-        doc.links(i).then(
-          (l) => links.current.set(i, l),
-          () => undefined,
-        );
-      }
-    }
-  }, [doc, active, first, last, pages.length, loadText]);
+  const { texts, links, textVersion, loadText, textOf } = usePageTexts(doc, !!active, first, last, pages.length);
 
   // ---- outline and annotations ----
   const [outline, setOutline] = useState<OutlineItem[]>([]);
-  const [annotations, setAnnotations] = useState<AnnotationInfo[]>([]);
-  const [versions, setVersions] = useState<Record<number, number>>({});
-  const [selectedAnnotation, setSelectedAnnotation] = useState<string | undefined>();
-  const [dirty, setDirty] = useState(false);
   useEffect(() => {
     if (!doc) return;
     let live = true;
     doc.outline().then((o) => live && setOutline(o), () => undefined);
-    // The file's own annotations are listed page by page, after the first pages have been drawn.
-    void (async () => {
-      await new Promise((r) => setTimeout(r, 300));
-      const found: AnnotationInfo[] = [];
-      for (let i = 0; i < doc.pageCount && live; i++) {
-        try {
-          found.push(...(await doc.annotations(i)));
-        } catch {
-          // a page the engine cannot read lists nothing
-        }
-        if (found.length && (i % 20 === 19 || i === doc.pageCount - 1)) {
-          const batch = found.splice(0);
-          if (live) setAnnotations((a) => [...a.filter((x) => !batch.some((b) => b.id === x.id)), ...batch].sort((p, q) => p.page - q.page));
-        }
-      }
-    })();
     return () => {
       live = false;
     };
   }, [doc]);
-  const redraw = (page: number) => setVersions((v) => ({ ...v, [page]: (v[page] ?? 0) + 1 }));
+  const { annotations, versions, selectedAnnotation, setSelectedAnnotation, dirty, setDirty, create, removeAnnotation, editAnnotation } =
+    usePdfAnnotations(doc);
 
   const [tool, setTool] = useState<ToolMode>('none');
   const [selection, setSelection] = useState<TextSelection | null>(null);
@@ -298,51 +243,6 @@ export function PdfView({ file, active, onHandle }: ViewerProps) {
   const dragRef = useRef<Drag | null>(null);
   dragRef.current = drag;
   const [pending, setPending] = useState<{ page: number; at: Point; x: number; y: number } | null>(null);
-
-  const create = useCallback(
-    async (draft: Parameters<EngineDocument['create']>[0]) => {
-      if (!doc) return;
-      try {
-        const made = await doc.create(draft);
-        setAnnotations((a) => [...a, made].sort((p, q) => p.page - q.page));
-        setSelectedAnnotation(made.id);
-        setDirty(true);
-        redraw(draft.page);
-      } catch (error) {
-        showNotice(`无法添加批注：${error instanceof Error ? error.message : String(error)}`, { tone: 'error' });
-      }
-    },
-    [doc],
-  );
-  const removeAnnotation = useCallback(
-    async (a: AnnotationInfo) => {
-      if (!doc) return;
-      try {
-        await doc.remove(a.id, a.page);
-        setAnnotations((list) => list.filter((x) => x.id !== a.id));
-        setSelectedAnnotation((s) => (s === a.id ? undefined : s));
-        setDirty(true);
-        redraw(a.page);
-      } catch (error) {
-        showNotice(`无法删除批注：${error instanceof Error ? error.message : String(error)}`, { tone: 'error' });
-      }
-    },
-    [doc],
-  );
-  const editAnnotation = useCallback(
-    async (a: AnnotationInfo, contents: string) => {
-      if (!doc) return;
-      try {
-        await doc.setContents(a.id, a.page, contents);
-        setAnnotations((list) => list.map((x) => (x.id === a.id ? { ...x, contents } : x)));
-        setDirty(true);
-        redraw(a.page);
-      } catch (error) {
-        showNotice(`无法修改批注：${error instanceof Error ? error.message : String(error)}`, { tone: 'error' });
-      }
-    },
-    [doc],
-  );
 
   // ---- pointer on the pages ----
   const pageUnder = (e: { clientY: number }): number | undefined => {
@@ -495,56 +395,25 @@ export function PdfView({ file, active, onHandle }: ViewerProps) {
   }, [find]);
 
   // ---- keys (only while the tab is shown) ----
-  useEffect(() => {
-    if (!active || !doc) return;
-    const keydown = (e: KeyboardEvent) => {
-      if (isTyping(e.target) || pending) return;
-      // Space on a focused button presses the button.
-      if (e.key === ' ' && e.target instanceof HTMLButtonElement) return;
-      const el = area.current;
-      const lay = layoutRef.current;
-      if (!el || !lay) return;
-      const mod = e.ctrlKey || e.metaKey;
-      const page = currentPageRef.current;
-      if (mod && (e.key === '=' || e.key === '+')) setZoom(steppedZoom(zoomRef.current, 1));
-      else if (mod && e.key === '-') setZoom(steppedZoom(zoomRef.current, -1));
-      else if (mod && e.key === '0') setZoom(1);
-      else if (mod && (e.key === 'a' || e.key === 'A')) {
-        void loadText(page)?.then((t) => t.chars.length && setSelection({ page, anchor: 0, focusPage: page, focus: t.chars.length - 1 }));
-      } else if (!mod && e.key === 'PageDown') goTo({ page: Math.min(page + 1, lay.tops.length - 1) });
-      else if (!mod && e.key === 'PageUp') goTo({ page: Math.max(page - 1, 0) });
-      else if (mod && e.key === 'Home') goTo({ page: 0 });
-      else if (mod && e.key === 'End') goTo({ page: lay.tops.length - 1 });
-      else if (!mod && e.key === 'Home') goTo({ page: 0 });
-      else if (!mod && e.key === 'End') goTo({ page: lay.tops.length - 1 });
-      else if (!mod && e.key === ' ') {
-        el.scrollTop += (e.shiftKey ? -1 : 1) * el.clientHeight * 0.9;
-      } else if ((e.key === 'Delete' || e.key === 'Backspace') && selectedAnnotation) {
-        const a = annotations.find((x) => x.id === selectedAnnotation);
-        if (a) void removeAnnotation(a);
-      } else if (e.key === 'Escape') {
-        setSelection(null);
-        setSelectedAnnotation(undefined);
-        setTool('none');
-        return;
-      } else return;
-      e.preventDefault();
-    };
-    const copy = (e: ClipboardEvent) => {
-      if (!selection || isTyping(e.target)) return;
-      const parts = selectedParts(selection).map((r) => rangeText(r.text, r.from, r.to));
-      if (parts.length === 0) return;
-      e.clipboardData?.setData('text/plain', parts.join('\n'));
-      e.preventDefault();
-    };
-    window.addEventListener('keydown', keydown);
-    document.addEventListener('copy', copy);
-    return () => {
-      window.removeEventListener('keydown', keydown);
-      document.removeEventListener('copy', copy);
-    };
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [active, doc, pending, selection, selectedAnnotation, annotations, setZoom, goTo, loadText, removeAnnotation]);
+  usePdfKeys({
+    enabled: !!active && !!doc,
+    prompting: !!pending,
+    area,
+    layout: layoutRef,
+    currentPage: currentPageRef,
+    zoom: zoomRef,
+    selection,
+    selectedAnnotation,
+    annotations,
+    setZoom,
+    goTo,
+    loadText,
+    setSelection,
+    setSelectedAnnotation,
+    setTool,
+    removeAnnotation,
+    selectedText: (sel) => selectedParts(sel).map((r) => rangeText(r.text, r.from, r.to)),
+  });
 
   // ---- what each page shows ----
   const overlays = useMemo(() => {

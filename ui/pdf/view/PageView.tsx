@@ -1,4 +1,4 @@
-import { memo, useEffect, useRef, type PointerEvent as ReactPointerEvent } from 'react';
+import { memo, useCallback, useEffect, useRef, type PointerEvent as ReactPointerEvent } from 'react';
 import type { AnnotationInfo, Box, Point } from '../engine/types';
 import type { RenderQueue } from './renderQueue';
 
@@ -36,9 +36,25 @@ function boxStyle(b: Box) {
   return { left: `${b.x * 100}%`, top: `${b.y * 100}%`, width: `${b.w * 100}%`, height: `${b.h * 100}%` } as const;
 }
 
+function releaseRaster(c: HTMLCanvasElement): void {
+  c.getContext('bitmaprenderer')?.transferFromImageBitmap(null);
+  c.width = 0;
+  c.height = 0;
+  delete c.dataset.drawn;
+}
+
 /** The page raster, drawn when the page is in view or next to it, and what is marked on it. */
 function PageCanvas({ index, raster, version, queue }: Pick<PageViewProps, 'index' | 'raster' | 'version' | 'queue'>) {
   const canvas = useRef<HTMLCanvasElement>(null);
+  // A canvas that leaves the page gives its raster back at once: a detached canvas would hold
+  // it until the next garbage collection, and a fast scroll at high zoom leaves dozens behind.
+  const keep = useCallback((el: HTMLCanvasElement | null) => {
+    if (el) canvas.current = el;
+    else if (canvas.current) {
+      releaseRaster(canvas.current);
+      canvas.current = null;
+    }
+  }, []);
   const [rw, rh] = raster ?? [0, 0];
   useEffect(() => {
     if (!raster || !canvas.current) return;
@@ -62,7 +78,7 @@ function PageCanvas({ index, raster, version, queue }: Pick<PageViewProps, 'inde
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [index, rw, rh, version, queue, raster !== null]);
   if (!raster) return null;
-  return <canvas ref={canvas} width={1} height={1} style={{ position: 'absolute', inset: 0, width: '100%', height: '100%' }} />;
+  return <canvas ref={keep} width={1} height={1} style={{ position: 'absolute', inset: 0, width: '100%', height: '100%' }} />;
 }
 
 export const PageView = memo(function PageView(props: PageViewProps) {
