@@ -8,7 +8,7 @@ import { mkdir, readFile, writeFile } from 'node:fs/promises';
 import { createRequire } from 'node:module';
 import path from 'node:path';
 import { promisify } from 'node:util';
-import { drawSlides, greyDifference, median, pageFor, references, rendererBundle } from './80-slides-fidelity.mjs';
+import { drawSlides, greyDifference, median, pageFor, references, rendererBundle, showSlideSource } from './80-slides-fidelity.mjs';
 import { makeFidelityDecks } from './80-slides-fidelity-decks.mjs';
 import { makePptDecks } from './20-engine-ppt-layout-decks.mjs';
 
@@ -34,15 +34,7 @@ window.qlLoad = async (url) => {
   slides = legacySlidesFromPpt(await (await fetch(url)).json()).slides;
   return slides.length;
 };
-window.qlShow = (i, width) => {
-  const stage = document.getElementById('stage');
-  const slide = slides[i];
-  stage.style.width = width + 'px';
-  stage.style.background = slide.bgColor;
-  stage.innerHTML = renderToStaticMarkup(<SlideScene slide={slide} />);
-  return stage.getBoundingClientRect().height;
-};
-`;
+${showSlideSource}`;
 }
 
 async function main() {

@@ -5,6 +5,7 @@ import { existsSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
 import { chooseInOpenPanel } from './open-panel.mjs';
+import { scrollGaps } from './50-sheet-scroll-gaps.mjs';
 
 const root = process.env.QL_ROOT;
 const dist = path.join(process.env.QL_BUILD_DIR, 'ui', 'dist');
@@ -68,24 +69,7 @@ try {
     await cdp.send('Profiler.start');
   }
   const load = (await import('node:fs')).readFileSync('/proc/loadavg', 'utf8').split(' ')[0];
-  const figures = await page.evaluate(async (frames) => {
-    const area = document.querySelector('[data-grid-area]');
-    const frame = () => new Promise((r) => requestAnimationFrame(r));
-    const gaps = [];
-    let last = await frame();
-    for (let i = 0; i < frames; i++) {
-      area.scrollTop += 400;
-      const now = await frame();
-      gaps.push(now - last);
-      last = now;
-    }
-    const t0 = performance.now();
-    area.scrollTop = area.scrollHeight / 2;
-    await frame();
-    const jump = performance.now() - t0;
-    gaps.sort((a, b) => a - b);
-    return { max: gaps[gaps.length - 1], p95: gaps[Math.floor(gaps.length * 0.95)], median: gaps[gaps.length >> 1], jump };
-  }, FRAMES);
+  const figures = await scrollGaps(page, FRAMES);
   const profile = process.env.QL_TRACE_NAMES ? (await cdp.send('Profiler.stop')).profile : undefined;
   await cdp.send('Tracing.end');
   await traced;

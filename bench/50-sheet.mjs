@@ -6,6 +6,7 @@ import { createRequire } from 'node:module';
 import path from 'node:path';
 import { promisify } from 'node:util';
 import { chooseInOpenPanel } from './open-panel.mjs';
+import { scrollGaps } from './50-sheet-scroll-gaps.mjs';
 
 const run = promisify(execFile);
 const root = process.env.QL_ROOT;
@@ -125,28 +126,6 @@ async function heap(page) {
   return { used: get('JSHeapUsedSize'), nodes: get('Nodes') };
 }
 
-/** Scrolls the grid 400 px per frame for two seconds, then jumps to the middle: frame gaps seen. */
-async function scrollGaps(page) {
-  return page.evaluate(async () => {
-    const area = document.querySelector('[data-grid-area]');
-    const frame = () => new Promise((r) => requestAnimationFrame(r));
-    const gaps = [];
-    let last = await frame();
-    for (let i = 0; i < 120; i++) {
-      area.scrollTop += 400;
-      const now = await frame();
-      gaps.push(now - last);
-      last = now;
-    }
-    const t0 = performance.now();
-    area.scrollTop = area.scrollHeight / 2;
-    await frame();
-    const jump = performance.now() - t0;
-    gaps.sort((a, b) => a - b);
-    return { max: gaps[gaps.length - 1], p95: gaps[Math.floor(gaps.length * 0.95)], jump };
-  });
-}
-
 await rm(work, { recursive: true, force: true });
 await mkdir(work, { recursive: true });
 const port = 20000 + Math.floor(Math.random() * 20000);
@@ -184,7 +163,7 @@ try {
   ]) {
     const file = await makeWorkbook(rows, cols);
     const { paintMs, page } = await openRounds(browser, url, file, true);
-    const figures = { ...(await heap(page)), ...(await scrollGaps(page)) };
+    const figures = { ...(await heap(page)), ...(await scrollGaps(page, 120)) };
     await page.close();
     console.log(
       `${`${rows} × ${cols}`.padEnd(16)} ${mib((await readFile(file)).length).padStart(9)}  ${ms(paintMs).padStart(12)}       ` +

@@ -6,39 +6,17 @@
 // the file is scrolled end to end at 200 %) and browser_pss_mib.
 // usage: node 60-pdf-view.mjs FILE.pdf [FIND_WORD]
 import { spawn } from 'node:child_process';
-import { readFileSync, readdirSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
 import { chooseInOpenPanel } from './open-panel.mjs';
+import { descendants, isRenderer } from './processes.mjs';
 
 const root = process.env.QL_ROOT;
 const dist = path.join(process.env.QL_BUILD_DIR, 'ui', 'dist');
 const [file, word] = process.argv.slice(2);
 const { chromium } = createRequire(path.join(root, 'ui', 'package.json'))('playwright-core');
 
-function descendants(pid) {
-  const children = new Map();
-  for (const entry of readdirSync('/proc')) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
-      const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
-      if (!children.has(ppid)) children.set(ppid, []);
-      children.get(ppid).push(Number(entry));
-    } catch {}
-  }
-  const out = [];
-  const walk = (p) => (children.get(p) ?? []).forEach((c) => (out.push(c), walk(c)));
-  walk(pid);
-  return out;
-}
-const isRenderer = (pid) => {
-  try {
-    return readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes('--type=renderer');
-  } catch {
-    return false;
-  }
-};
 function pssKiB(pids) {
   let total = 0;
   for (const pid of pids) {

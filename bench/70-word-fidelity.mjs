@@ -2,11 +2,11 @@
 // opens it in the built page, types one word into a paragraph, saves, and counts per feature what
 // the saved package kept of the original, beside LibreOffice's own round trip of the same file.
 // What the view shows of each file is measured by bench/70-word-view-fidelity.
-import { spawn } from 'node:child_process';
 import { readFile, rm } from 'node:fs/promises';
 import { createRequire } from 'node:module';
 import path from 'node:path';
 import { makeInputs, sofficeIn } from './70-word-inputs.mjs';
+import { openDocument, servePage } from './70-word-page.mjs';
 
 const root = process.env.QL_ROOT;
 const build = process.env.QL_BUILD_DIR;
@@ -90,21 +90,11 @@ function kept(original, saved) {
 
 // ---- the page ----
 
-function servePage(port) {
-  const server = spawn('node', [path.join(root, 'scripts', 'serve-page.mjs'), dist, String(port)], { stdio: ['ignore', 'pipe', 'inherit'] });
-  return new Promise((resolve) => server.stdout.once('data', () => resolve(server)));
-}
-
 /** Opens the file, types a word at the end of a body paragraph in its middle, saves; returns the saved bytes. */
 async function saveThroughPage(browser, url, file) {
   const page = await browser.newPage();
   try {
-    await page.goto(url);
-    await page.getByText('青岚办公 · 轻量全格式读改').first().waitFor();
-    const chooser = page.waitForEvent('filechooser');
-    await page.getByRole('button', { name: '打开文件' }).first().click();
-    await (await chooser).setFiles(file);
-    await page.waitForSelector('.ql-word-page[data-built="true"]', { timeout: 120_000 });
+    await openDocument(page, url, file);
     const paragraphs = page.locator('.ql-word-chunk > p[data-p]:not([data-label])');
     const n = await paragraphs.count();
     let target;
@@ -126,7 +116,7 @@ const inputs = await makeInputs(work);
 const soffice = sofficeIn(work);
 await soffice('--convert-to', 'docx', '--outdir', path.join(work, 'lo'), ...inputs.map((f) => path.join(work, 'in', f)));
 const port = 20000 + Math.floor(Math.random() * 20000);
-const server = await servePage(port);
+const server = await servePage(root, dist, port);
 const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--headless', '--no-sandbox', '--disable-gpu', '--no-first-run'] });
 const totals = { ours: {}, lo: {} };
 const add = (into, result) => {

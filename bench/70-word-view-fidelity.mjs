@@ -7,12 +7,13 @@
 // (pdftohtml), pictures with their placed size (pdfimages), cell spans from the structure tree.
 // A face LibreOffice fakes (a CJK font slanted or thickened) carries no mark in the PDF, so such
 // runs are not in its counts.
-import { execFile, spawn } from 'node:child_process';
+import { execFile } from 'node:child_process';
 import { readFile, readdir, rm } from 'node:fs/promises';
 import { createRequire } from 'node:module';
 import path from 'node:path';
 import { promisify } from 'node:util';
 import { makeInputs, sofficeIn } from './70-word-inputs.mjs';
+import { openDocument, servePage } from './70-word-page.mjs';
 
 const run = promisify(execFile);
 const root = process.env.QL_ROOT;
@@ -164,21 +165,11 @@ function pdfLabels(pages, listItems) {
 
 // ---- our view ----
 
-function servePage(port) {
-  const server = spawn('node', [path.join(root, 'scripts', 'serve-page.mjs'), dist, String(port)], { stdio: ['ignore', 'pipe', 'inherit'] });
-  return new Promise((resolve) => server.stdout.once('data', () => resolve(server)));
-}
-
 /** What the view shows: bold and italic text (runs joined, '|' between), labels by paragraph text, pictures, spans, header and footer. */
 async function viewFacts(browser, url, file) {
   const page = await browser.newPage();
   try {
-    await page.goto(url);
-    await page.getByText('青岚办公 · 轻量全格式读改').first().waitFor();
-    const chooser = page.waitForEvent('filechooser');
-    await page.getByRole('button', { name: '打开文件' }).first().click();
-    await (await chooser).setFiles(file);
-    await page.waitForSelector('.ql-word-page[data-built="true"]', { timeout: 120_000 });
+    await openDocument(page, url, file);
     await page.waitForFunction(() => [...document.querySelectorAll('.ql-word-page img')].every((img) => img.complete));
     return await page.evaluate(() => {
       const root = document.querySelector('.ql-word-page');
@@ -273,7 +264,7 @@ else {
   await sofficeIn(work)('--convert-to', tagged, '--outdir', path.join(work, 'pdf'), ...inputs.map((f) => path.join(work, 'in', f)));
 }
 const port = 20000 + Math.floor(Math.random() * 20000);
-const server = await servePage(port);
+const server = await servePage(root, dist, port);
 const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--headless', '--no-sandbox', '--disable-gpu', '--no-first-run'] });
 const KEYS = ['bold', 'italic', 'labels', 'pictures', 'merges', 'header/footer'];
 const totals = Object.fromEntries(KEYS.map((k) => [k, [0, 0]]));

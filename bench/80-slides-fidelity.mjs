@@ -24,6 +24,17 @@ const WIDTH_PX = 960;
 
 export const median = (xs) => (xs.length ? [...xs].sort((a, b) => a - b)[Math.floor((xs.length - 1) / 2)] : NaN);
 
+/** Page script that draws slide i of `slides` with SlideScene at the given width; gives its height. */
+export const showSlideSource = `window.qlShow = (i, width) => {
+  const stage = document.getElementById('stage');
+  const slide = slides[i];
+  stage.style.width = width + 'px';
+  stage.style.background = slide.bgColor;
+  stage.innerHTML = renderToStaticMarkup(<SlideScene slide={slide} />);
+  return stage.getBoundingClientRect().height;
+};
+`;
+
 /**
  * The reader and scene of a source tree, bundled for a blank page; `source` replaces the page's
  * script (it defines window.qlLoad and window.qlShow) for readers of other kinds of file.
@@ -45,15 +56,7 @@ window.qlLoad = async (url) => {
   slides = (await readPresentation(await JSZip.loadAsync(bytes))).slides;
   return slides.length;
 };
-window.qlShow = (i, width) => {
-  const stage = document.getElementById('stage');
-  const slide = slides[i];
-  stage.style.width = width + 'px';
-  stage.style.background = slide.bgColor;
-  stage.innerHTML = renderToStaticMarkup(<SlideScene slide={slide} />);
-  return stage.getBoundingClientRect().height;
-};
-`,
+${showSlideSource}`,
   );
   const { build } = await import(pathToFileURL(requireUi.resolve('vite')).href);
   const react = (await import(pathToFileURL(requireUi.resolve('@vitejs/plugin-react')).href)).default;

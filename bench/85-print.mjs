@@ -5,7 +5,7 @@
 // every browser process, their peak memory, pages and size). The load average is printed with
 // each row. Inputs are made in $QL_BENCH_WORK/print.
 import { execFile, spawn } from 'node:child_process';
-import { readFileSync, readdirSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import { mkdir, writeFile } from 'node:fs/promises';
 import { createRequire } from 'node:module';
 import { loadavg } from 'node:os';
@@ -13,6 +13,7 @@ import path from 'node:path';
 import { promisify } from 'node:util';
 import { makeSlidesDeck, SLIDE_COUNT } from './80-slides-deck.mjs';
 import { chooseInOpenPanel } from './open-panel.mjs';
+import { descendants, isRenderer } from './processes.mjs';
 
 const run = promisify(execFile);
 const root = process.env.QL_ROOT;
@@ -30,29 +31,6 @@ const SHEET_PDF_ROWS = 2_000;
 
 // ---- processes of the browser: memory (PSS) and CPU time, from /proc
 
-function descendants(pid) {
-  const children = new Map();
-  for (const entry of readdirSync('/proc')) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
-      const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
-      if (!children.has(ppid)) children.set(ppid, []);
-      children.get(ppid).push(Number(entry));
-    } catch {}
-  }
-  const out = [];
-  const walk = (p) => (children.get(p) ?? []).forEach((c) => (out.push(c), walk(c)));
-  walk(pid);
-  return out;
-}
-const isRenderer = (pid) => {
-  try {
-    return readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes('--type=renderer');
-  } catch {
-    return false;
-  }
-};
 const pssMiB = (pids) =>
   pids.reduce((sum, pid) => {
     try {
