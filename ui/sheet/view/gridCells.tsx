@@ -111,24 +111,30 @@ function cellStyle(left: number, top: number, height: number, drawing: CellDrawi
   if (look.bold) style.fontWeight = 700;
   if (look.italic) style.fontStyle = 'italic';
   if (look.underline || look.strike) style.textDecoration = [look.underline ? 'underline' : '', look.strike ? 'line-through' : ''].join(' ').trim();
-  if (look.color) style.color = look.color;
-  if (look.fill) style.background = look.fill;
+  const color = plainColour(look.color);
+  const fill = plainColour(look.fill);
+  if (color) style.color = color;
+  if (fill) style.background = fill;
   return style;
 }
 
-/** The look's own style as CSS text (colours come from the file: only plain colour values pass). */
+/** The look's own style as CSS text. */
 function lookCss(look: CellLook | undefined): string {
   if (!look) return '';
   let css = '';
   if (look.bold) css += 'font-weight:700;';
   if (look.italic) css += 'font-style:italic;';
   if (look.underline || look.strike) css += `text-decoration:${look.underline ? 'underline ' : ''}${look.strike ? 'line-through' : ''};`;
-  if (look.color && SAFE_COLOUR.test(look.color)) css += `color:${look.color};`;
-  if (look.fill && SAFE_COLOUR.test(look.fill)) css += `background:${look.fill};`;
+  const color = plainColour(look.color);
+  const fill = plainColour(look.fill);
+  if (color) css += `color:${color};`;
+  if (fill) css += `background:${fill};`;
   return css;
 }
 
-const SAFE_COLOUR = /^[#\w(),.%\s-]+$/;
+/** Colours come from the file: only plain colour values pass (no url(), nothing that ends the style). */
+const PLAIN_COLOUR = /^(#[\da-f]{3,8}|[a-z]+|(rgb|hsl)a?\([\d\s.,%]+\))$/i;
+const plainColour = (colour: string | undefined) => (colour && PLAIN_COLOUR.test(colour) ? colour : undefined);
 const ESCAPES: Record<string, string> = { '&': '&amp;', '<': '&lt;', '>': '&gt;' };
 const escapeText = (text: string) => (/[&<>]/.test(text) ? text.replace(/[&<>]/g, (ch) => ESCAPES[ch]!) : text);
 
