@@ -34,15 +34,39 @@ function ensureStyle(doc: Document): void {
   doc.head.appendChild(style);
 }
 
-/** Puts `tree` into the print root (replacing any tree there); returns the function that takes it out. */
-export function mountPrintTree(tree: HTMLElement, doc: Document = document): () => void {
+function newRoot(doc: Document): HTMLElement {
   ensureStyle(doc);
   doc.getElementById(PRINT_ROOT_ID)?.remove();
   const root = doc.createElement('div');
   root.id = PRINT_ROOT_ID;
-  root.appendChild(tree);
   doc.body.appendChild(root);
+  return root;
+}
+
+/**
+ * Puts `tree` into the print root (replacing any tree there); returns the function that takes it
+ * out. A tree already built in place (printTreeInPlace) stays where it is.
+ */
+export function mountPrintTree(tree: HTMLElement, doc: Document = document): () => void {
+  const parent = tree.parentElement;
+  if (parent?.id === PRINT_ROOT_ID && parent.parentElement === doc.body) return () => parent.remove();
+  const root = newRoot(doc);
+  root.appendChild(tree);
   return () => root.remove();
+}
+
+/**
+ * An empty print tree already in the print root (replacing any tree there), for a viewer to fill
+ * a page at a time: the screen never lays it out, and mounting it moves nothing. Moving a
+ * finished tree of thousands of pages into the document was one step of about a second. Taken
+ * out again when `signal` aborts before the tree is printed.
+ */
+export function printTreeInPlace(signal: AbortSignal, doc: Document = document): HTMLElement {
+  const root = newRoot(doc);
+  const tree = doc.createElement('div');
+  root.appendChild(tree);
+  signal.addEventListener('abort', () => root.remove(), { once: true });
+  return tree;
 }
 
 /**

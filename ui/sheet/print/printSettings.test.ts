@@ -1,29 +1,35 @@
 import { describe, expect, it } from 'vitest';
+import type { DefinedName } from '../reading/sheetLook';
+import { definedNames } from '../reading/definedNames';
+import { printTagsOf } from '../reading/sheetLayoutXml';
+import { loadWorkbook } from '../loadSheets';
+import { bufferOf, OWN_READER, worksheet, xlsxPackage } from '../testWorkbooks';
+import { UNSLICED } from '../workSlicer';
 import { parseArea, sheetPrintSetup } from './printSettings';
+import { printSetupOfPackage } from './printSheetView';
 
 const A4 = { width: 210, height: 297 };
 const NS = 'http://schemas.openxmlformats.org/spreadsheetml/2006/main';
-const xml = (text: string) => new DOMParser().parseFromString(text, 'application/xml');
-const sheet = (inner: string) => xml(`<worksheet xmlns="${NS}">${inner}</worksheet>`);
-const workbook = (names: string) => xml(`<workbook xmlns="${NS}"><definedNames>${names}</definedNames></workbook>`);
+const sheet = (inner: string) => `<worksheet xmlns="${NS}">${inner}</worksheet>`;
+const workbook = (names: string) => definedNames(`<workbook xmlns="${NS}"><definedNames>${names}</definedNames></workbook>`);
 
 describe('sheetPrintSetup', () => {
-  it.each<[string, Document, Document | undefined, number, ReturnType<typeof sheetPrintSetup>]>([
-    ['nothing set: portrait, no scaling, no header', sheet('<sheetData/>'), undefined, 0, { settings: { orientation: 'portrait', fitToWidth: false, paper: A4 }, headerRows: 0 }],
+  it.each<[string, string, DefinedName[], number, ReturnType<typeof sheetPrintSetup>]>([
+    ['nothing set: portrait, no scaling, no header', sheet('<sheetData/>'), [], 0, { settings: { orientation: 'portrait', fitToWidth: false, paper: A4 }, headerRows: 0 }],
     [
       'landscape, fit to one page wide, frozen top two rows',
       sheet(
         '<sheetPr><pageSetUpPr fitToPage="1"/></sheetPr><sheetViews><sheetView><pane ySplit="2" topLeftCell="A3" state="frozen"/></sheetView></sheetViews>' +
           '<sheetData/><pageSetup orientation="landscape" paperSize="1" fitToWidth="1" fitToHeight="0"/>',
       ),
-      undefined,
+      [],
       0,
       { settings: { orientation: 'landscape', fitToWidth: true, paper: { width: 215.9, height: 279.4 } }, headerRows: 2 },
     ],
     [
       'fit to page with as many pages across as needed is no fit to width; a split that is not frozen repeats nothing',
       sheet('<sheetPr><pageSetUpPr fitToPage="true"/></sheetPr><sheetViews><sheetView><pane ySplit="600" state="split"/></sheetView></sheetViews><pageSetup fitToWidth="0"/>'),
-      undefined,
+      [],
       0,
       { settings: { orientation: 'portrait', fitToWidth: false, paper: A4 }, headerRows: 0 },
     ],
@@ -38,8 +44,10 @@ describe('sheetPrintSetup', () => {
       1,
       { settings: { orientation: 'portrait', fitToWidth: false, paper: A4, printArea: { r0: 2, c0: 1, r1: 39, c1: 3 } }, headerRows: 3 },
     ],
-  ])('%s', (_, sheetDoc, workbookDoc, index, expected) => {
-    expect(sheetPrintSetup(sheetDoc, workbookDoc, index)).toEqual(expected);
+  ])('%s', (_, sheetXml, names, index, expected) => {
+    // Whole or as the page-setup tags kept while loading: the same setup.
+    expect(sheetPrintSetup(sheetXml, names, index)).toEqual(expected);
+    expect(sheetPrintSetup(printTagsOf(sheetXml, ''), names, index)).toEqual(expected);
   });
 
   it.each([
@@ -50,5 +58,20 @@ describe('sheetPrintSetup', () => {
     ['Sheet1!$A:$C', null],
   ])('parseArea(%s)', (text, expected) => {
     expect(parseArea(text)).toEqual(expected);
+  });
+});
+
+describe('the setup of a loaded sheet', () => {
+  it('is the one its package states, without reading the package again', async () => {
+    const xml = worksheet('<row r="1"><c r="A1"><v>1</v></c></row>', { after: '<pageMargins left="0.7" right="0.7" top="0.75" bottom="0.75" header="0.3" footer="0.3"/><pageSetup orientation="landscape" paperSize="11"/>' })
+      .replace('<sheetData>', '<sheetPr><pageSetUpPr fitToPage="1"/></sheetPr><sheetData>');
+    const bytes = await xlsxPackage({
+      sheets: [{ name: '甲', xml: worksheet('') }, { name: '乙', xml }],
+      definedNames: `<definedNames><definedName name="_xlnm.Print_Titles" localSheetId="1">'乙'!$1:$2</definedName></definedNames>`,
+    });
+    const book = await loadWorkbook(bufferOf(bytes), OWN_READER, UNSLICED);
+    const fromPackage = await printSetupOfPackage(bytes, 1);
+    expect(fromPackage).toEqual({ settings: { orientation: 'landscape', fitToWidth: true, paper: { width: 148, height: 210 } }, headerRows: 2 });
+    expect(sheetPrintSetup(book.sheets[1]!.look!.layout.printTags!, book.look.names ?? [], 1)).toEqual(fromPackage);
   });
 });

@@ -1,3 +1,5 @@
+import type { DefinedName } from '../reading/sheetLook';
+import { firstElement } from '../reading/xmlBits';
 import type { CellArea, PaperSize, SheetPrintSettings } from './paginate';
 
 /**
@@ -11,8 +13,6 @@ export interface SheetPrintSetup {
   /** Rows repeated at the top of each page: the print titles, else the frozen rows. */
   readonly headerRows: number;
 }
-
-const first = (doc: Document, name: string): Element | undefined => doc.getElementsByTagNameNS('*', name)[0];
 
 function isTrue(value: string | null | undefined): boolean {
   return value === '1' || value === 'true';
@@ -47,12 +47,8 @@ function titleRows(text: string): number | null {
   return null;
 }
 
-function definedName(workbook: Document | undefined, name: string, sheetIndex: number): string | null {
-  if (!workbook) return null;
-  for (const el of workbook.getElementsByTagNameNS('*', 'definedName')) {
-    if (el.getAttribute('name') === name && el.getAttribute('localSheetId') === String(sheetIndex)) return el.textContent;
-  }
-  return null;
+function definedName(names: readonly DefinedName[], name: string, sheetIndex: number): string | null {
+  return names.find((n) => n.name === name && n.sheet === sheetIndex)?.formula ?? null;
 }
 
 const INCH = 25.4;
@@ -81,27 +77,31 @@ function length(text: string | null | undefined): number | undefined {
 }
 
 /** The paper of a page setup: its own width and height, else its paper number; absent: A4. */
-function paperOf(setup: Element | undefined): PaperSize | undefined {
-  const width = length(setup?.getAttribute('paperWidth'));
-  const height = length(setup?.getAttribute('paperHeight'));
+function paperOf(setup: Record<string, string> | undefined): PaperSize | undefined {
+  const width = length(setup?.paperWidth);
+  const height = length(setup?.paperHeight);
   if (width && height) return { width, height };
-  const known = PAPERS[Number(setup?.getAttribute('paperSize') ?? 9)];
+  const known = PAPERS[Number(setup?.paperSize ?? 9)];
   return known ? { width: Math.round(known.width * 10) / 10, height: Math.round(known.height * 10) / 10 } : undefined;
 }
 
-export function sheetPrintSetup(sheet: Document, workbook: Document | undefined, sheetIndex: number): SheetPrintSetup {
-  const setup = first(sheet, 'pageSetup');
-  const fitToPage = isTrue(first(sheet, 'pageSetUpPr')?.getAttribute('fitToPage'));
+/**
+ * The setup from the worksheet's tags outside its cell data (`sheetXml`: the part, its edges or
+ * just its page-setup tags) and the workbook's defined names.
+ */
+export function sheetPrintSetup(sheetXml: string, names: readonly DefinedName[], sheetIndex: number): SheetPrintSetup {
+  const setup = firstElement(sheetXml, 'pageSetup')?.attrs;
+  const fitToPage = isTrue(firstElement(sheetXml, 'pageSetUpPr')?.attrs.fitToPage);
   // fitToWidth="0" means "as many pages across as needed"; absent means one.
-  const fitToWidth = fitToPage && (setup?.getAttribute('fitToWidth') ?? '1') !== '0';
-  const areaText = definedName(workbook, '_xlnm.Print_Area', sheetIndex);
+  const fitToWidth = fitToPage && (setup?.fitToWidth ?? '1') !== '0';
+  const areaText = definedName(names, '_xlnm.Print_Area', sheetIndex);
   const printArea = areaText ? parseArea(areaText) ?? undefined : undefined;
-  const titlesText = definedName(workbook, '_xlnm.Print_Titles', sheetIndex);
-  const pane = first(sheet, 'pane');
-  const frozen = pane && /frozen/i.test(pane.getAttribute('state') ?? '') ? Math.max(0, Math.floor(Number(pane.getAttribute('ySplit') ?? 0))) : 0;
+  const titlesText = definedName(names, '_xlnm.Print_Titles', sheetIndex);
+  const pane = firstElement(sheetXml, 'pane')?.attrs;
+  const frozen = pane && /frozen/i.test(pane.state ?? '') ? Math.max(0, Math.floor(Number(pane.ySplit ?? 0))) : 0;
   return {
     settings: {
-      orientation: setup?.getAttribute('orientation') === 'landscape' ? 'landscape' : 'portrait',
+      orientation: setup?.orientation === 'landscape' ? 'landscape' : 'portrait',
       fitToWidth,
       paper: paperOf(setup),
       ...(printArea ? { printArea } : {}),

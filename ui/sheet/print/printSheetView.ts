@@ -4,6 +4,8 @@ import type { SheetAccess } from '../view/sheetAccess';
 import { workbookSheets } from '../writing/editWorkbookXml';
 import { buildSheetPrint } from './sheetPrint';
 import { sheetPrintSetup, type SheetPrintSetup } from './printSettings';
+import { definedNames } from '../reading/definedNames';
+import { printTagsOf } from '../reading/sheetLayoutXml';
 import type { CellArea, SheetPrintInput } from './paginate';
 
 /** The sheet's own print settings in an .xlsx package; undefined for other files or a package that will not tell. */
@@ -16,16 +18,22 @@ export async function printSetupOfPackage(bytes: Uint8Array, sheetIndex: number)
     const sheet = workbookSheets(workbookXml)[sheetIndex];
     const path = sheet && (await pkg.relatedPath(workbookPath, sheet.rid));
     if (!path || !pkg.has(path)) return undefined;
-    const parser = new DOMParser();
-    // Only the parts before and after the cells matter: the cell data of a long sheet is not parsed again.
+    // Only the parts before and after the cells matter.
     const xml = await pkg.text(path);
     const open = xml.search(/<(?:\w+:)?sheetData[\s>/]/);
     const close = xml.search(/<\/(?:\w+:)?sheetData>/);
-    const lean = open >= 0 && close > open ? `${xml.slice(0, open)}${xml.slice(close + xml.slice(close).indexOf('>') + 1)}` : xml;
-    return sheetPrintSetup(parser.parseFromString(lean, 'application/xml'), parser.parseFromString(workbookXml, 'application/xml'), sheetIndex);
+    const tags = open >= 0 && close > open ? printTagsOf(xml.slice(0, open), xml.slice(close)) : printTagsOf(xml, '');
+    return sheetPrintSetup(tags, definedNames(workbookXml), sheetIndex);
   } catch {
     return undefined;
   }
+}
+
+/** The setup as the sheet was read (its page-setup tags kept then), else from the package. */
+async function printSetupOf(access: SheetAccess, fileBytes: Uint8Array, sheetIndex: number): Promise<SheetPrintSetup | undefined> {
+  const tags = access.look.layout.printTags;
+  if (tags !== undefined) return sheetPrintSetup(tags, access.book.names ?? [], sheetIndex);
+  return printSetupOfPackage(fileBytes, sheetIndex);
 }
 
 /**
@@ -64,7 +72,7 @@ export async function printSheet(
   progress: (done: number, total: number) => void,
   signal: AbortSignal,
 ): Promise<HTMLElement> {
-  const setup = await printSetupOfPackage(fileBytes, sheetIndex);
+  const setup = await printSetupOf(access, fileBytes, sheetIndex);
   const input = sheetPrintInput(access, setup, selected);
   await new Promise<void>((resolve) => setTimeout(resolve, 0));
   return buildSheetPrint((r, c) => (input.rowHeights[r]! > 0 && input.columnWidths[c]! > 0 ? access.shownAt(r, c) : ''), input, progress, signal);

@@ -1,4 +1,5 @@
 import { describe, expect, it } from 'vitest';
+import { mountPrintTree, PRINT_ROOT_ID } from '../../frame/print/printRoot';
 import { buildSheetPrint } from './sheetPrint';
 import type { SheetPrintInput } from './paginate';
 
@@ -37,6 +38,11 @@ describe('buildSheetPrint', () => {
     expect(tree.dataset.printPage).toBe('297mm 210mm');
     expect(progress[0]).toEqual([0, 4]);
     expect(progress.at(-1)).toEqual([4, 4]);
+    // Built where it prints: mounting it moves nothing, unmounting takes it out.
+    const root = document.getElementById(PRINT_ROOT_ID);
+    expect(tree.parentElement).toBe(root);
+    mountPrintTree(tree)();
+    expect(root!.isConnected).toBe(false);
   });
 
   it('leaves out hidden rows and columns, and keeps markup and line breaks inside one cell', async () => {
@@ -57,6 +63,7 @@ describe('buildSheetPrint', () => {
     const controller = new AbortController();
     const built = buildSheetPrint(texts(20_000), input(20_000), () => controller.abort(), controller.signal);
     await expect(built).rejects.toThrow();
+    expect(document.getElementById(PRINT_ROOT_ID)).toBeNull();
     await expect(buildSheetPrint(texts(0), input(0), () => undefined, new AbortController().signal)).rejects.toThrow('工作表没有可打印的内容');
   });
 });

@@ -1,3 +1,4 @@
+import { printTreeInPlace } from '../../frame/print/printRoot';
 import { MARGINS, orientedPaper, paginateSheet, type PrintedPage, type SheetPrintInput } from './paginate';
 
 /** The shown text of a cell by sheet row and column (asked only for the cells a page prints). */
@@ -112,7 +113,8 @@ export async function buildSheetPrint(
   // Laying out a long sheet's pages is a step of its own.
   await nextTurn();
   if (signal.aborted) aborted(signal);
-  const tree = doc.createElement('div');
+  // Built inside the document (hidden on screen), page by page: see printTreeInPlace.
+  const tree = printTreeInPlace(signal, doc);
   tree.dataset.printView = 'sheet';
   tree.dataset.printPage = printPageSize(input);
   const style = doc.createElement('style');

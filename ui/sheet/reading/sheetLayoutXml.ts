@@ -62,5 +62,16 @@ export function readSheetLayout(head: string, tail: string, marks: RowMarks): Sh
     frozen.r = Math.max(0, Math.trunc(Number(pane.ySplit) || 0));
     frozen.c = Math.max(0, Math.trunc(Number(pane.xSplit) || 0));
   }
-  return { defaultWidth, defaultHeight, widths, heights, merges, frozen };
+  return { defaultWidth, defaultHeight, widths, heights, merges, frozen, printTags: printTagsOf(head, tail) };
+}
+
+const PRINT_TAGS = /<(?:[\w.-]+:)?(?:pageSetUpPr|pane|pageSetup)(?=[\s/>])[^>]*>/g;
+
+/**
+ * The tags printing reads (fit to page, the frozen pane, the page setup) from a worksheet's
+ * text outside its cell data: a few hundred characters, so printing a long sheet need not
+ * unpack and search its part again.
+ */
+export function printTagsOf(head: string, tail: string): string {
+  return (head.match(PRINT_TAGS) ?? []).join('') + (tail.match(PRINT_TAGS) ?? []).join('');
 }

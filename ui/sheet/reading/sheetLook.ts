@@ -28,6 +28,8 @@ export interface SheetLayout {
   merges: CellRange[];
   /** Rows and columns frozen at the top and left. */
   frozen: CellAddress;
+  /** The part's page-setup tags (see printTagsOf), kept for printing; absent when not read from the part. */
+  printTags?: string;
 }
 
 /** What the grid needs beyond the values: where they stand, how each looks, formulas, error codes, layout. */

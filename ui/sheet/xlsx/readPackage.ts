@@ -5,8 +5,7 @@ import { itemStretches, readItems, readSharedStrings, type ItemsRead } from './s
 import { readSheetCells } from './sheetCells';
 import { TextTableBuilder } from './textTable';
 import { unusual } from './unusual';
-import { elementsNamed, unescapeEntities } from '../reading/xmlBits';
-import type { DefinedName } from '../reading/sheetLook';
+import { definedNames } from '../reading/definedNames';
 import { ZipPackage } from './zipPackage';
 
 /*
@@ -43,15 +42,6 @@ export async function readSharedStringHalf(bytes: Uint8Array, handOver: (tail: U
   if (split < 0) return readItems(part, start);
   handOver(part.slice(split));
   return readItems(part, start, split);
-}
-
-/** The workbook's defined names; a name scoped to a sheet carries the sheet's index. */
-function definedNames(workbookXml: string): DefinedName[] {
-  return elementsNamed(workbookXml, 'definedName').flatMap(({ attrs, inner }) => {
-    const sheet = attrs.localSheetId === undefined ? undefined : Number(attrs.localSheetId);
-    if (!attrs.name || (sheet !== undefined && !Number.isInteger(sheet))) return [];
-    return [{ name: attrs.name, formula: unescapeEntities(inner), ...(sheet === undefined ? {} : { sheet }) }];
-  });
 }
 
 /** Every sheet's cells, in workbook order. */

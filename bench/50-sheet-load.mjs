@@ -1,0 +1,105 @@
+// Where the time of opening a large workbook goes: every main-thread task between the choice
+// and the first painted grid (wall and CPU), the longest ones, and with QL_TRACE_NAMES=1 the
+// script functions sampled on the main thread. Driven by bench/50-sheet-load.
+import { mkdir, writeFile } from 'node:fs/promises';
+import { readFileSync } from 'node:fs';
+import { spawn } from 'node:child_process';
+import { createRequire } from 'node:module';
+import path from 'node:path';
+import { chooseInOpenPanel } from './open-panel.mjs';
+
+const root = process.env.QL_ROOT;
+const build = process.env.QL_BUILD_DIR;
+const work = path.join(process.env.QL_BENCH_WORK, 'sheet-load');
+const dist = path.join(build, 'ui', 'dist');
+const requireUi = createRequire(path.join(root, 'ui', 'package.json'));
+const { chromium } = requireUi('playwright-core');
+const XLSX = requireUi('@e965/xlsx');
+const ROWS = Number(process.env.QL_ROWS ?? 100_000);
+const COLS = 20;
+
+/** The workbook of bench/50-sheet: numbers, short Chinese shared strings and booleans. */
+async function makeWorkbook(rows, cols) {
+  const file = path.join(work, `grid-${rows}x${cols}.xlsx`);
+  const aoa = [];
+  for (let r = 0; r < rows; r++) {
+    const row = [];
+    for (let c = 0; c < cols; c++) {
+      const k = c % 5;
+      row.push(k === 0 || k === 2 ? r * cols + c + 0.25 : k === 4 ? (r + c) % 3 === 0 : `文本${r}-${c}`);
+    }
+    aoa.push(row);
+  }
+  const workbook = XLSX.utils.book_new();
+  XLSX.utils.book_append_sheet(workbook, XLSX.utils.aoa_to_sheet(aoa), '数据');
+  await writeFile(file, XLSX.write(workbook, { type: 'buffer', bookType: 'xlsx', compression: true, bookSST: true }));
+  return file;
+}
+
+await mkdir(work, { recursive: true });
+const file = process.env.QL_FILE ?? (await makeWorkbook(ROWS, COLS));
+const port = 20000 + Math.floor(Math.random() * 20000);
+const server = spawn('node', [path.join(root, 'scripts', 'serve-page.mjs'), dist, String(port)], { stdio: ['ignore', 'pipe', 'inherit'] });
+await new Promise((resolve) => server.stdout.once('data', resolve));
+const browser = await chromium.launch({
+  executablePath: '/usr/bin/chromium',
+  args: ['--headless', '--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+});
+try {
+  for (let round = 0; round < Number(process.env.QL_ROUNDS ?? 2); round++) {
+    const page = await browser.newPage({ viewport: { width: 1200, height: 800 } });
+    await page.goto(`http://127.0.0.1:${port}/index.html`);
+    await page.getByText('青岚办公 · 轻量全格式读改').first().waitFor();
+    const cdp = await page.context().newCDPSession(page);
+    const events = [];
+    cdp.on('Tracing.dataCollected', ({ value }) => events.push(...value));
+    const traced = new Promise((resolve) => cdp.once('Tracing.tracingComplete', resolve));
+    let t0 = 0;
+    let chosenAt = 0;
+    const load = readFileSync('/proc/loadavg', 'utf8').split(' ')[0];
+    t0 = await chooseInOpenPanel(page, file, {
+      beforeChoice: async () => {
+        await cdp.send('Tracing.start', { categories: 'toplevel,blink.user_timing,disabled-by-default-devtools.timeline', transferMode: 'ReportEvents' });
+        if (process.env.QL_TRACE_NAMES) {
+          await cdp.send('Profiler.enable');
+          await cdp.send('Profiler.setSamplingInterval', { interval: 200 });
+          await cdp.send('Profiler.start');
+        }
+        chosenAt = await page.evaluate(() => performance.timeOrigin + performance.now());
+      },
+    });
+    await page.waitForFunction(() => document.querySelector('[data-grid-area] [data-cell]') !== null, null, { polling: 'raf', timeout: 300_000 });
+    await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+    const paintMs = performance.now() - t0;
+    const doneAt = await page.evaluate(() => performance.timeOrigin + performance.now());
+    const profile = process.env.QL_TRACE_NAMES ? (await cdp.send('Profiler.stop')).profile : undefined;
+    await cdp.send('Tracing.end');
+    await traced;
+    const main = events.find((e) => e.name === 'thread_name' && e.args?.name === 'CrRendererMain');
+    const onMain = events.filter((e) => e.ph === 'X' && main && e.pid === main.pid && e.tid === main.tid);
+    const tasks = onMain.filter((e) => e.name === 'RunTask' || e.name === 'ThreadControllerImpl::RunTask');
+    const first = tasks.reduce((m, e) => Math.min(m, e.ts), Infinity);
+    const cpu = (e) => (e.tdur ?? e.dur ?? 0) / 1000;
+    const total = tasks.reduce((s, e) => s + cpu(e), 0);
+    const long = [...tasks].sort((a, b) => b.dur - a.dur).slice(0, 8);
+    console.log(`${path.basename(file)} (load ${load}): choice → grid painted ${paintMs.toFixed(0)} ms (page clock ${(doneAt - chosenAt).toFixed(0)} ms); main-thread CPU ${total.toFixed(0)} ms in ${tasks.length} tasks`);
+    console.log('  longest tasks (at ms from the first traced task: wall / CPU): ' + long.map((e) => `@${((e.ts - first) / 1000).toFixed(0)} ${(e.dur / 1000).toFixed(0)}/${cpu(e).toFixed(0)}`).join(', '));
+    if (profile) {
+      const self = new Map();
+      const byId = new Map(profile.nodes.map((n) => [n.id, n]));
+      const counts = new Map();
+      for (const id of profile.samples) counts.set(id, (counts.get(id) ?? 0) + 1);
+      for (const [id, n] of counts) {
+        const f = byId.get(id).callFrame;
+        const k = `${f.functionName || '(anon)'} ${f.url.split('/').pop()}:${f.lineNumber}:${f.columnNumber}`;
+        self.set(k, (self.get(k) ?? 0) + n);
+      }
+      const ms = (n) => ((n * (profile.endTime - profile.startTime)) / profile.samples.length / 1000).toFixed(0);
+      console.log([...self].sort((a, b) => b[1] - a[1]).slice(0, 30).map(([k, n]) => `  ${ms(n).padStart(5)} ms ${k}`).join('\n'));
+    }
+    await page.close();
+  }
+} finally {
+  await browser.close();
+  server.kill();
+}
