@@ -103,7 +103,13 @@ export const SheetWorkspace = forwardRef<WorkspaceHandle, Props>(function SheetW
     if (!area) return;
     const observer = new ResizeObserver(follow);
     observer.observe(area);
-    return () => observer.disconnect();
+    // The canvas takes the page's colours when drawn: a theme switch draws it again.
+    const theme = new MutationObserver(follow);
+    theme.observe(document.documentElement, { attributes: true, attributeFilter: ['data-theme'] });
+    return () => {
+      observer.disconnect();
+      theme.disconnect();
+    };
   }, [follow]);
 
   const scrollIntoView = useCallback(
