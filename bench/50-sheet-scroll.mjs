@@ -55,7 +55,7 @@ try {
   await page.goto(`http://127.0.0.1:${port}/index.html`);
   await page.getByText('青岚办公 · 轻量全格式读改').first().waitFor();
   await chooseInOpenPanel(page, file);
-  await page.waitForFunction(() => document.querySelector('[data-grid-area] [data-cell]') !== null, null, { polling: 'raf', timeout: 300_000 });
+  await page.waitForFunction(() => document.querySelector('[data-grid-area][data-drawn]') !== null, null, { polling: 'raf', timeout: 300_000 });
   await page.waitForTimeout(1000);
   const cdp = await page.context().newCDPSession(page);
   const events = [];

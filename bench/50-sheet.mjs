@@ -95,7 +95,7 @@ async function openInPage(browser, url, file) {
   });
   // Tasks while the open dialog is up (the viewers' script starting) hold up no input: the dialog is modal.
   const t0 = await chooseInOpenPanel(page, file, { beforeChoice: () => page.evaluate(() => (window.__choiceAt = performance.now())) });
-  await page.waitForFunction(() => document.querySelector('[data-grid-area] [data-cell]') !== null, null, { polling: 'raf', timeout: 300_000 });
+  await page.waitForFunction(() => document.querySelector('[data-grid-area][data-drawn]') !== null, null, { polling: 'raf', timeout: 300_000 });
   await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
   const paintMs = performance.now() - t0;
   const longestTask = await page.evaluate(() => window.__longestTask);

@@ -1,6 +1,7 @@
 import { utils, write } from '@e965/xlsx';
 import { expect, test, type Page } from '@playwright/test';
 import { activeFileTab, openApp, openFile } from './app';
+import { clickCell, gridCell } from './sheetGrid';
 
 // The frame's promise that work is never lost: the edited dot, the close question, the keys, the
 // save notice, the find bar and the tab strip, in Chromium against the built page.
@@ -51,12 +52,11 @@ test('the open dialog takes several files; keys close one tab and cycle through 
   expect(await tabNames(page)).toEqual(['A.txt', 'C.txt']);
 });
 
-/** The shown workbook's cell, as drawn. */
-const sheetCell = (page: Page, ref: string) => page.locator(`[data-grid-area]:visible [data-cell="${ref}"]`);
+const sheetCell = gridCell;
 
 /** Selects the cell and types a value over it, as a user does. */
 async function typeInCell(page: Page, ref: string, text: string): Promise<void> {
-  await sheetCell(page, ref).click();
+  await clickCell(page, ref);
   await page.keyboard.type(text);
   await page.keyboard.press('Enter');
   await expect(sheetCell(page, ref)).toHaveText(text);
@@ -91,7 +91,7 @@ test('an edited workbook shows a dot, asks before closing, and Ctrl+S saves with
   await expect(sheetCell(page, 'B2')).toHaveText('7');
 
   // Ctrl+S from the grid: the view's own save, then a notice naming the file.
-  await sheetCell(page, 'B2').click();
+  await clickCell(page, 'B2');
   const download = page.waitForEvent('download');
   await page.keyboard.press('Control+s');
   expect((await download).suggestedFilename()).toBe('库存.xlsx');

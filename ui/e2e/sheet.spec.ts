@@ -6,10 +6,11 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { styledWorkbook } from '../sheet/styledWorkbook';
 import { downloadBytes, fixture, openApp, openFile } from './app';
+import { clickCell, doubleClickCell, drawnColourAt, gridCell } from './sheetGrid';
 
 const LONG_NAME = 'ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcd';
 
-const cell = (page: Page, ref: string) => page.locator(`[data-grid-area]:visible [data-cell="${ref}"]`);
+const cell = gridCell;
 
 /** Opens a workbook and waits until its grid is drawn (reading takes long on a busy machine). */
 async function openWorkbook(page: Page, file: { name: string; bytes: Uint8Array | Buffer }): Promise<void> {
@@ -72,12 +73,14 @@ test('a workbook shows as the file shows it: formats, merges, hidden rows and co
   const c2 = await cell(page, 'C2').boundingBox();
   expect(Math.round(title!.x + title!.width)).toBe(Math.round(c2!.x + c2!.width));
   await expect(cell(page, 'A1')).toHaveCSS('font-weight', '700');
-  await expect(cell(page, 'A1')).toHaveCSS('background-color', 'rgb(255, 255, 0)');
+  // The title's yellow fill is drawn over its whole merge.
+  expect(await drawnColourAt(page, title!.x + 3, title!.y + 3)).toEqual([255, 255, 0]);
+  expect(await drawnColourAt(page, c2!.x + c2!.width - 4, title!.y + 3)).toEqual([255, 255, 0]);
   await expect(page.getByText('季度报表')).toBeVisible();
   // The frozen title row stays while the grid scrolls.
   await page.locator('[data-grid-area]').evaluate((area) => (area.scrollTop = 300));
   await expect(cell(page, 'A1')).toBeInViewport();
-  await expect(page.locator('[data-grid-area] .sg-head', { hasText: /^B$/ }).first()).toBeInViewport();
+  await expect(page.getByRole('columnheader', { name: 'B', exact: true })).toBeInViewport();
 });
 
 test('moved, edited, copied and pasted like a spreadsheet, saved in place, opened by LibreOffice', async ({ page }) => {
@@ -116,25 +119,25 @@ test('moved, edited, copied and pasted like a spreadsheet, saved in place, opene
   await expect(cell(page, 'B6')).toHaveText('');
 
   // A double click edits in place; the formula bar edits the same cell.
-  await cell(page, 'B2').dblclick();
+  await doubleClickCell(page, 'B2');
   await page.keyboard.press('End');
   await page.keyboard.type('5');
   await page.keyboard.press('Enter');
   await expect(cell(page, 'B2')).toHaveText('12.35%');
-  await cell(page, 'E3').click();
+  await clickCell(page, 'E3');
   await formulaBar(page).fill('新文本');
   await formulaBar(page).press('Enter');
   await expect(cell(page, 'E3')).toHaveText('新文本');
 
   // Shift+arrows select a range; Ctrl+C copies it as tab-separated text as shown.
-  await cell(page, 'A6').click();
+  await clickCell(page, 'A6');
   await page.keyboard.press('Shift+ArrowDown');
   await page.keyboard.press('Shift+ArrowRight');
   expect(await selectionOf(page)).toBe('A6:B7');
   await page.keyboard.press('Control+c');
   expect(await page.evaluate(() => navigator.clipboard.readText())).toBe('100\t\r\n1000\t2000');
   // Ctrl+V pastes a block from the selected cell.
-  await cell(page, 'A9').click();
+  await clickCell(page, 'A9');
   await page.evaluate(() => navigator.clipboard.writeText('甲\t1\n乙\t2.5\n'));
   await page.keyboard.press('Control+v');
   await expect(cell(page, 'A10')).toHaveText('乙');
@@ -165,17 +168,17 @@ test('moved, edited, copied and pasted like a spreadsheet, saved in place, opene
 
 test('typed formulas compute, edits recompute the formulas they feed, undo and redo step through edits, a drag past the edge scrolls on', async ({ page }) => {
   await openWorkbook(page, { name: 'styled.xlsx', bytes: await styledWorkbook() });
-  await cell(page, 'E4').click();
+  await clickCell(page, 'E4');
   await page.keyboard.type('=SUM(A4:C4)*2');
   await page.keyboard.press('Enter');
   await expect(cell(page, 'E4')).toHaveText('12');
-  await cell(page, 'A4').click();
+  await clickCell(page, 'A4');
   await page.keyboard.type('11');
   await page.keyboard.press('Enter');
   // C4 holds the file's =SUM(A4:B4): it follows the edit, and so does the typed formula.
   await expect(cell(page, 'C4')).toHaveText('13');
   await expect(cell(page, 'E4')).toHaveText('52');
-  await cell(page, 'A9').click();
+  await clickCell(page, 'A9');
   await page.keyboard.type('2024-02-29');
   await page.keyboard.press('Enter');
   await expect(cell(page, 'A9')).toHaveText('2024-02-29');
@@ -201,7 +204,7 @@ test('typed formulas compute, edits recompute the formulas they feed, undo and r
 
 test('edits survive a tab switch, and a hidden tab takes no keys', async ({ page }) => {
   await openWorkbook(page, { name: 'styled.xlsx', bytes: await styledWorkbook() });
-  await cell(page, 'E6').click();
+  await clickCell(page, 'E6');
   await page.keyboard.type('留下');
   await page.keyboard.press('Enter');
   await openWorkbook(page, await fixture('sheet/fixtures/workbook.xlsx'));
@@ -219,7 +222,7 @@ test('an .xls is saved as <name>.xlsx with its cells where they were', async ({ 
   await openWorkbook(page, await fixture('sheet/fixtures/workbook.xls'));
   await page.getByRole('button', { name: '偏移' }).click();
   await expect(cell(page, 'C3')).toHaveText('1');
-  await cell(page, 'D3').click();
+  await clickCell(page, 'D3');
   await page.keyboard.type('2.5E-2');
   await page.keyboard.press('Enter');
   await page.getByRole('button', { name: '汇总' }).click();
@@ -258,7 +261,7 @@ test('a large sheet draws the cells in view and edits deep rows like any other',
   await expect(addressBox(page)).toHaveValue('J5000');
   await page.locator('[data-grid-area]').evaluate((area) => (area.scrollTop = (area.scrollHeight - area.clientHeight) / 2));
   await expect(cell(page, 'D2550')).toBeInViewport();
-  await cell(page, 'D2550').click();
+  await clickCell(page, 'D2550');
   await page.keyboard.type('深处');
   await page.keyboard.press('Enter');
   const saved = await save(page);

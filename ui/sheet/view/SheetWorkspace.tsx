@@ -3,9 +3,11 @@ import type { CellAddress, CellRange } from '../cellRange';
 import { Axis } from './axis';
 import { toHtmlTable, toTsv } from './clipboard';
 import { clearedEntries, copiedBlock, pastedEntries, type CellEntry } from './rangeEntries';
-import { columnName, textWidth } from './gridCells';
+import { columnName, textWidth } from './cellDrawing';
 import { fittedWidths } from './columnFit';
-import { GridPanes } from './GridPanes';
+import type { Drawn, GridScene } from './gridCanvas';
+import { GridPainter } from './gridPainter';
+import { GridMirror } from './GridMirror';
 import { followDrag } from './followDrag';
 import { ARROWS, gridCommand } from './gridKeys';
 import { FormulaBar } from './FormulaBar';
@@ -40,8 +42,9 @@ interface Editing {
 }
 
 const HEAD_HEIGHT = 22;
-const ROW_CHUNK = 16;
-const COLUMN_CHUNK = 4;
+/** Quiet time after the last drawing before the accessible mirror of the view is built again. */
+const MIRROR_DELAY_MS = 120;
+const NOTHING_DRAWN: Drawn = { cells: [], heads: [] };
 /** Most cells one copy takes: a whole large sheet is not put on the clipboard. */
 const MAX_COPIED_CELLS = 2_000_000;
 
@@ -59,9 +62,13 @@ export const SheetWorkspace = forwardRef<WorkspaceHandle, Props>(function SheetW
 
   const areaRef = useRef<HTMLDivElement>(null);
   const editorRef = useRef<HTMLTextAreaElement>(null);
+  const canvasRef = useRef<HTMLCanvasElement>(null);
+  const sceneRef = useRef<Omit<GridScene, 'colours'> | null>(null);
+  const painterRef = useRef<GridPainter | null>(null);
+  const mirrorTimer = useRef<number | undefined>(undefined);
+  const [mirror, setMirror] = useState<Drawn>(NOTHING_DRAWN);
   const [selection, setSelection] = useState<Selection>(() => single({ r: Math.max(frozen.r, 0), c: Math.max(frozen.c, 0) }));
   const [editing, setEditing] = useState<Editing | null>(null);
-  const [view, setView] = useState({ r0: 0, r1: ROW_CHUNK * 3, c0: 0, c1: COLUMN_CHUNK * 4 });
   const dragging = useRef(false);
 
   const bounds: Bounds = useMemo(
@@ -75,28 +82,34 @@ export const SheetWorkspace = forwardRef<WorkspaceHandle, Props>(function SheetW
     [access, rows, cols],
   );
 
+  // Drawn straight from the scroll position: each scroll event draws the view, no page elements made.
   const follow = useCallback(() => {
     const area = areaRef.current;
-    if (!area) return;
-    const top = Math.max(0, area.scrollTop);
-    const left = Math.max(0, area.scrollLeft);
-    const firstRow = rows.at(top);
-    const lastRow = rows.at(top + area.clientHeight);
-    const firstCol = cols.at(left);
-    const lastCol = cols.at(left + area.clientWidth);
-    const next = {
-      r0: Math.floor(firstRow / ROW_CHUNK) * ROW_CHUNK,
-      r1: Math.min(rows.count, (Math.floor(lastRow / ROW_CHUNK) + 1) * ROW_CHUNK),
-      c0: Math.floor(firstCol / COLUMN_CHUNK) * COLUMN_CHUNK,
-      c1: Math.min(cols.count, (Math.floor(lastCol / COLUMN_CHUNK) + 1) * COLUMN_CHUNK),
-    };
-    setView((prev) => (prev.r0 === next.r0 && prev.r1 === next.r1 && prev.c0 === next.c0 && prev.c1 === next.c1 ? prev : next));
-  }, [rows, cols]);
+    const canvas = canvasRef.current;
+    const scene = sceneRef.current;
+    if (!area || !canvas || !scene) return;
+    const painter = (painterRef.current ??= new GridPainter(canvas));
+    const drawn = painter.paint(area, scene);
+    if (!drawn) return;
+    area.dataset.drawn = '';
+    window.clearTimeout(mirrorTimer.current);
+    mirrorTimer.current = window.setTimeout(() => setMirror(drawn), MIRROR_DELAY_MS);
+  }, []);
+
+  useEffect(() => () => window.clearTimeout(mirrorTimer.current), []);
 
   useLayoutEffect(() => {
-    follow();
-    window.addEventListener('resize', follow);
-    return () => window.removeEventListener('resize', follow);
+    const area = areaRef.current;
+    if (!area) return;
+    const observer = new ResizeObserver(follow);
+    observer.observe(area);
+    // The canvas takes the page's colours when drawn: a theme switch draws it again.
+    const theme = new MutationObserver(follow);
+    theme.observe(document.documentElement, { attributes: true, attributeFilter: ['data-theme'] });
+    return () => {
+      observer.disconnect();
+      theme.disconnect();
+    };
   }, [follow]);
 
   const scrollIntoView = useCallback(
@@ -262,22 +275,49 @@ export const SheetWorkspace = forwardRef<WorkspaceHandle, Props>(function SheetW
     }
   };
 
-  const cellAtPoint = (clientX: number, clientY: number): CellAddress | undefined => {
+  const range = rangeOf(selection);
+  const pickColumn = (c: number, extend: boolean) => {
+    if (editing) commit();
+    setSelection((prev) => ({ anchor: extend ? prev.anchor : { r: 0, c }, focus: { r: access.rowCount - 1, c } }));
+    focusEditor();
+  };
+  const pickRow = (r: number, extend: boolean) => {
+    if (editing) commit();
+    setSelection((prev) => ({ anchor: extend ? prev.anchor : { r, c: 0 }, focus: { r, c: access.colCount - 1 } }));
+    focusEditor();
+  };
+
+  /** The cell under a point of the page; a header's column or row index as -1 on the other axis. */
+  const pointAt = (clientX: number, clientY: number): CellAddress | undefined => {
     const area = areaRef.current;
     if (!area) return undefined;
     const box = area.getBoundingClientRect();
     const x = clientX - box.left - headWidth;
     const y = clientY - box.top - HEAD_HEIGHT;
-    if (x < 0 || y < 0) return undefined;
     const contentX = x < frozenWidth ? x : x + area.scrollLeft;
     const contentY = y < frozenHeight ? y : y + area.scrollTop;
-    return { r: rows.at(contentY), c: cols.at(contentX) };
+    return { r: y < 0 ? -1 : rows.at(contentY), c: x < 0 ? -1 : cols.at(contentX) };
+  };
+
+  const cellAtPoint = (clientX: number, clientY: number): CellAddress | undefined => {
+    const at = pointAt(clientX, clientY);
+    return at && at.r >= 0 && at.c >= 0 ? at : undefined;
   };
 
   const onMouseDown = (event: React.MouseEvent) => {
-    if (event.button !== 0) return;
-    const cell = cellAtPoint(event.clientX, event.clientY);
-    if (!cell) return;
+    if (event.button !== 0 || event.target === editorRef.current) return;
+    const area = areaRef.current!;
+    const box = area.getBoundingClientRect();
+    // The scroll bars are the area's own.
+    if (event.clientX - box.left >= area.clientWidth || event.clientY - box.top >= area.clientHeight) return;
+    const cell = pointAt(event.clientX, event.clientY);
+    if (!cell || (cell.r < 0 && cell.c < 0)) return;
+    if (cell.r < 0 || cell.c < 0) {
+      event.preventDefault();
+      if (cell.r < 0) pickColumn(cell.c, event.shiftKey);
+      else pickRow(cell.r, event.shiftKey);
+      return;
+    }
     event.preventDefault();
     if (editing) commit();
     const merge = access.mergeAt(cell.r, cell.c);
@@ -285,8 +325,6 @@ export const SheetWorkspace = forwardRef<WorkspaceHandle, Props>(function SheetW
     setSelection((prev) => (event.shiftKey ? { anchor: prev.anchor, focus: at } : single(at)));
     dragging.current = true;
     focusEditor();
-    const area = areaRef.current;
-    if (!area) return;
     followDrag({
       area,
       from: { x: event.clientX, y: event.clientY },
@@ -302,6 +340,7 @@ export const SheetWorkspace = forwardRef<WorkspaceHandle, Props>(function SheetW
   };
 
   const onDoubleClick = (event: React.MouseEvent) => {
+    if (event.target === editorRef.current) return;
     const cell = cellAtPoint(event.clientX, event.clientY);
     if (!cell) return;
     event.preventDefault();
@@ -316,22 +355,16 @@ export const SheetWorkspace = forwardRef<WorkspaceHandle, Props>(function SheetW
     }
   };
 
-  const range = rangeOf(selection);
-  const pickColumn = (c: number, extend: boolean) => {
-    if (editing) commit();
-    setSelection((prev) => ({ anchor: extend ? prev.anchor : { r: 0, c }, focus: { r: access.rowCount - 1, c } }));
-    focusEditor();
-  };
-  const pickRow = (r: number, extend: boolean) => {
-    if (editing) commit();
-    setSelection((prev) => ({ anchor: extend ? prev.anchor : { r, c: 0 }, focus: { r, c: access.colCount - 1 } }));
-    focusEditor();
-  };
-
   // Where the active cell (or its merge) stands, in content coordinates.
   const anchorMerge = access.mergeAt(anchor.r, anchor.c);
   const anchorBox = boxOf(rows, cols, anchorMerge ?? { s: anchor, e: anchor }, headWidth, HEAD_HEIGHT);
-  const rangeBox = boxOf(rows, cols, range, headWidth, HEAD_HEIGHT);
+  // One scene object while nothing it holds changes: the painter only draws again what changed.
+  sceneRef.current = useMemo(
+    () => ({ access, rows, cols, frozen: { r: frozen.r, c: frozen.c }, headWidth, headHeight: HEAD_HEIGHT, range: rangeOf(selection), anchor: anchorMerge ?? { s: selection.anchor, e: selection.anchor } }),
+    [access, rows, cols, frozen.r, frozen.c, headWidth, selection, anchorMerge],
+  );
+  // Every change of what the grid shows (cells, selection, sizes) draws the view again.
+  useLayoutEffect(follow);
   const shownRaw = editing ? editing.text : access.rawAt(anchor.r, anchor.c);
 
   return (
@@ -350,11 +383,21 @@ export const SheetWorkspace = forwardRef<WorkspaceHandle, Props>(function SheetW
         onCommit={() => commit()}
         onCancel={cancel}
       />
-      <div ref={areaRef} className="sg-area" onScroll={follow} onMouseDown={onMouseDown} onDoubleClick={onDoubleClick} data-grid-area="">
+      <div
+        ref={areaRef}
+        className="sg-area"
+        onScroll={follow}
+        onMouseDown={onMouseDown}
+        onDoubleClick={onDoubleClick}
+        data-grid-area=""
+        data-selection={`${columnName(range.s.c)}${range.s.r + 1}:${columnName(range.e.c)}${range.e.r + 1}`}
+      >
         <div className="sg-content" style={{ width: headWidth + cols.total, height: HEAD_HEIGHT + rows.total }}>
-          <GridPanes access={access} rows={rows} cols={cols} view={view} frozen={frozen} range={range} headWidth={headWidth} headHeight={HEAD_HEIGHT} rowChunk={ROW_CHUNK} onPickRow={pickRow} onPickColumn={pickColumn}>
-            {(range.s.r !== range.e.r || range.s.c !== range.e.c) && <div className="sg-block" style={rangeBox} />}
-            <div className="sg-frame" style={range.s.r === range.e.r && range.s.c === range.e.c ? anchorBox : rangeBox} data-selection={`${columnName(range.s.c)}${range.s.r + 1}:${columnName(range.e.c)}${range.e.r + 1}`} />
+          <div className="sg-view">
+            <canvas ref={canvasRef} aria-hidden="true" />
+            <GridMirror drawn={mirror} label={access.name} />
+          </div>
+          <div className="sg-layer">
             <textarea
               ref={editorRef}
               className={editing ? 'sg-editor' : 'sg-editor sg-idle'}
@@ -387,7 +430,7 @@ export const SheetWorkspace = forwardRef<WorkspaceHandle, Props>(function SheetW
                 paste(e.clipboardData.getData('text/plain'));
               }}
             />
-          </GridPanes>
+          </div>
         </div>
       </div>
     </>
@@ -400,3 +443,4 @@ function boxOf(rows: Axis, cols: Axis, range: { s: CellAddress; e: CellAddress }
   const top = rows.start(range.s.r) + dy;
   return { left, top, width: Math.max(2, cols.start(range.e.c + 1) + dx - left), height: Math.max(2, rows.start(range.e.r + 1) + dy - top) };
 }
+

@@ -29,3 +29,12 @@ export function fittedWidths(access: SheetAccess, textWidth: (text: string, bold
   }
   return widths ?? layout.widths;
 }
+
+/** The columns `fittedWidths` widened (those without a width in the file), at their widths: what a save writes. */
+export function widenedColumns(access: SheetAccess, textWidth: (text: string, bold?: boolean) => number): Map<number, number> {
+  const own = access.look.layout.widths;
+  const fitted = fittedWidths(access, textWidth);
+  const widened = new Map<number, number>();
+  if (fitted !== own) for (const [c, px] of fitted) if (!own.has(c)) widened.set(c, px);
+  return widened;
+}

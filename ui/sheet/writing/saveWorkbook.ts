@@ -4,6 +4,8 @@ import { loadWorkbook, type LoadedWorkbook } from '../loadSheets';
 import { addressOfKey } from '../reading/sheetLook';
 import { readCellsInWorkers } from '../readInWorker';
 import { SheetAccess } from '../view/sheetAccess';
+import { textWidth } from '../view/cellDrawing';
+import { widenedColumns } from '../view/columnFit';
 import { UNSLICED } from '../workSlicer';
 import type { CellEdit } from './editSheetXml';
 import { saveXlsAsXlsx, xlsxName } from './saveXlsAsXlsx';
@@ -26,27 +28,32 @@ export async function saveWorkbook(file: OpenedFile, book: LoadedWorkbook, sheet
       })
       .sort((a, b) => a.r - b.r || a.c - b.c),
   );
+  // Columns the view widened for typed numbers are saved at those widths, as the user saw them.
+  const widths = sheets.map((access) => widenedColumns(access, textWidth));
   const zip = original[0] === 0x50 && original[1] === 0x4b;
   let bytes: Uint8Array;
   try {
-    bytes = zip ? await saveXlsxInPlace(original, cellEdits) : saveXlsAsXlsx(original, cellEdits);
+    bytes = zip ? await saveXlsxInPlace(original, cellEdits, widths) : saveXlsAsXlsx(original, cellEdits);
   } catch (error) {
     const { showNotice } = await import('../../frame/notices');
     showNotice(`保存失败：${error instanceof Error ? error.message : String(error)}`, { tone: 'error' });
     return false;
   }
   const name = zip ? file.name : xlsxName(file.name);
-  return saveAndTell(name, bytes, (saved) => readsBack(saved, book, cellEdits));
+  return saveAndTell(name, bytes, (saved) => readsBack(saved, book, cellEdits, zip ? widths : []));
 }
 
-/** The saved bytes read by the view's readers: the same sheets, each edited cell holding its value. */
-export async function readsBack(saved: Uint8Array, book: LoadedWorkbook, edits: readonly (readonly CellEdit[])[]): Promise<void> {
+/** The saved bytes read by the view's readers: the same sheets, each edited cell holding its value, each widened column its width. */
+export async function readsBack(saved: Uint8Array, book: LoadedWorkbook, edits: readonly (readonly CellEdit[])[], widths: readonly ReadonlyMap<number, number>[] = []): Promise<void> {
   const controller = new AbortController();
   const copy = saved.slice();
   const again = await loadWorkbook(copy.buffer as ArrayBuffer, (bytes) => readCellsInWorkers(bytes, controller.signal, UNSLICED), UNSLICED);
   if (again.sheets.length !== book.sheets.length) throw new Error('sheet count differs');
   again.sheets.forEach((sheet, k) => {
     const access = new SheetAccess(sheet, again.look, new Map());
+    for (const [c, px] of widths[k] ?? []) {
+      if (access.look.layout.widths.get(c) !== px) throw new Error(`${sheet.name}: column ${c} reads back ${access.look.layout.widths.get(c)} px wide, not ${px}`);
+    }
     for (const edit of edits[k] ?? []) {
       if (edit.formula !== undefined) {
         if (access.formulaAt(edit.r, edit.c) !== edit.formula) throw new Error(`${sheet.name}: cell ${edit.r},${edit.c} lost its formula`);

@@ -5,6 +5,8 @@ import type { CellValue } from '../cellValue';
 import { styledWorkbook } from '../styledWorkbook';
 import type { CellEdit } from './editSheetXml';
 import { saveXlsxInPlace } from './saveXlsxInPlace';
+import { withColumnWidths } from './editColumnWidths';
+import { readSheetLayout } from '../reading/sheetLayoutXml';
 
 const cellAt = (ref: string) => {
   const m = /^([A-Z]+)(\d+)$/.exec(ref)!;
@@ -119,6 +121,40 @@ describe('saving an XLSX package in place', () => {
     expect(sheet['C4']).toMatchObject({ f: 'SUM(A4:B4)' });
     expect(sheet['!merges']).toEqual([utils.decode_range('A1:C1')]);
     expect(workbook.Sheets['其他']!['B2']).toMatchObject({ t: 'b', v: true });
+  });
+
+  it.each([
+    ['a sheet without a columns list gets one before its cells', 1, new Map([[5, 90]]), '<sheetData>', '<cols><col min="6" max="6" width="12.859375" customWidth="1"/></cols><sheetData>'],
+    [
+      'a column after the listed ones is added at the end of the list',
+      0,
+      new Map([[5, 83]]),
+      '</cols>',
+      '<col min="6" max="6" width="11.859375" customWidth="1"/></cols>',
+    ],
+  ])('columns the view widened are saved at their widths: %s', async (_, sheet, widths, from, to) => {
+    const original = await styledWorkbook();
+    const widthsBySheet = [undefined, undefined];
+    widthsBySheet[sheet] = widths as never;
+    const bytes = await saveXlsxInPlace(original, [[], []], widthsBySheet);
+    const name = `xl/worksheets/sheet${sheet + 1}.xml`;
+    const [before, after] = [(await parts(original)).get(name)!, (await parts(bytes)).get(name)!];
+    expect(after).toBe(swapped(before, from, to));
+    // The view's own reader finds the same pixels again.
+    const layout = readSheetLayout(after.slice(0, after.indexOf('<sheetData')), '', { rows: [], heights: [], hidden: [] });
+    for (const [c, px] of widths) expect(layout.widths.get(c)).toBe(px);
+  });
+
+  it('splits a column element that covers a widened column, keeping its other attributes', () => {
+    const xml = '<worksheet><cols>\n <col min="2" max="6" width="11" style="3"/>\n</cols><sheetData/></worksheet>';
+    const widths = new Map([[3, 100], [7, 70]]);
+    expect(withColumnWidths(xml, widths)).toBe(
+      '<worksheet><cols>\n <col min="2" max="3" width="11" style="3"/><col min="4" max="4" style="3" width="14.2890625" customWidth="1"/><col min="5" max="6" width="11" style="3"/>' +
+        '\n<col min="8" max="8" width="10" customWidth="1"/></cols><sheetData/></worksheet>',
+    );
+    const out = withColumnWidths(xml, widths);
+    const layout = readSheetLayout(out.slice(0, out.indexOf('<sheetData')), '', { rows: [], heights: [], hidden: [] });
+    expect([layout.widths.get(2), layout.widths.get(3), layout.widths.get(4), layout.widths.get(7)]).toEqual([layout.widths.get(1), 100, layout.widths.get(1), 70]);
   });
 
   it('leaves a package without edits as it was', async () => {

@@ -2,6 +2,7 @@ import { OoxmlPackage } from '../../ooxml';
 import type { CellAddress } from '../cellRange';
 import { calcChainWithout, withFullCalcOnLoad, workbookSheets } from './editWorkbookXml';
 import { editSheetXml, type CellEdit } from './editSheetXml';
+import { withColumnWidths } from './editColumnWidths';
 import { StyleAdditions } from './editStylesXml';
 
 const CALC_CHAIN = /\/relationships\/calcChain$/;
@@ -9,10 +10,15 @@ const STYLES = /\/relationships\/styles$/;
 
 /**
  * The opened package with the edits written in: the edited sheets' parts (only the edited
- * cells), the calculation chain without the replaced formulas, the workbook marked for a full
- * recalculation. Every other entry is written back byte for byte.
+ * cells, and the columns the view widened at their widths), the calculation chain without the
+ * replaced formulas, the workbook marked for a full recalculation. Every other entry is written
+ * back byte for byte.
  */
-export async function saveXlsxInPlace(original: Uint8Array, edits: readonly (readonly CellEdit[])[]): Promise<Uint8Array> {
+export async function saveXlsxInPlace(
+  original: Uint8Array,
+  edits: readonly (readonly CellEdit[])[],
+  widths: readonly (ReadonlyMap<number, number> | undefined)[] = [],
+): Promise<Uint8Array> {
   const pkg = await OoxmlPackage.open(original);
   const workbookPath = (await pkg.mainDocumentPath()) ?? 'xl/workbook.xml';
   const workbookXml = await pkg.text(workbookPath);
@@ -25,12 +31,13 @@ export async function saveXlsxInPlace(original: Uint8Array, edits: readonly (rea
     : undefined;
   const styles = stylesRel?.path ? new StyleAdditions(await pkg.text(stylesRel.path)) : undefined;
   for (let k = 0; k < sheets.length; k++) {
-    const sheetEdits = edits[k];
-    if (!sheetEdits || sheetEdits.length === 0) continue;
+    const sheetEdits = edits[k] ?? [];
+    const sheetWidths = widths[k];
+    if (sheetEdits.length === 0 && !sheetWidths?.size) continue;
     const path = await pkg.relatedPath(workbookPath, sheets[k]!.rid);
     if (!path || !pkg.has(path)) throw new Error(`找不到工作表「${sheets[k]!.name}」的部件`);
     const edited = editSheetXml(await pkg.text(path), sheetEdits, styles && ((base, format) => styles.styleFor(base, format)));
-    pkg.replace(path, edited.xml);
+    pkg.replace(path, sheetWidths?.size ? withColumnWidths(edited.xml, sheetWidths) : edited.xml);
     if (edited.formulasRemoved.length) removed.set(sheets[k]!.sheetId, edited.formulasRemoved);
     any = true;
   }
