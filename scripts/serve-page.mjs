@@ -9,7 +9,7 @@ import path from 'node:path';
 
 const root = path.resolve(process.argv[2] ?? 'build/ui/dist');
 const port = Number(process.argv[3] ?? 5173);
-const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.mjs': 'text/javascript', '.css': 'text/css' };
+const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.mjs': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm' };
 
 // The desktop host serves the PDF engine a Chinese face fontconfig chooses at this address; so does
 // this server, from the same choice, so that the page's path is the one the host gives.

@@ -10,6 +10,7 @@ import { CommentPrompt } from '../frame/CommentPrompt';
 import type { Box, Destination, OutlineItem, Point } from './engine/types';
 import {
   clampZoom,
+  defaultZoom,
   fitPageZoom,
   fitWidthZoom,
   layoutColumn,
@@ -75,13 +76,18 @@ export function PdfView({ file, active, onHandle }: ViewerProps) {
   const doc = phase.kind === 'ready' ? phase.doc : undefined;
   const queue = useMemo(() => (doc ? new RenderQueue(doc) : undefined), [doc]);
   const pages = useMemo(() => doc?.pages ?? [], [doc]);
+  const activeRef = useRef(active);
+  activeRef.current = active;
 
-  // ---- opening ----
-  useEffect(() => {
+  // ---- opening (before the first paint, so that the engine starts at once) ----
+  useLayoutEffect(() => {
     let live = true;
     let opened: EngineDocument | undefined;
     setPhase((p) => (p.kind === 'password' ? p : { kind: 'opening' }));
-    EngineDocument.open(file.buffer, password?.value ?? '').then(
+    // A shown view has page 1 drawn with the open, before the rest of the document is read.
+    const width = area.current?.clientWidth ?? 0;
+    const firstPage = activeRef.current && width > 0 ? { areaWidth: width, dpr: window.devicePixelRatio || 1 } : undefined;
+    EngineDocument.open(file.buffer, password?.value ?? '', firstPage).then(
       (d) => {
         opened = d;
         if (live) setPhase({ kind: 'ready', doc: d });
@@ -129,7 +135,7 @@ export function PdfView({ file, active, onHandle }: ViewerProps) {
   const [scroll, setScroll] = useState({ top: 0, left: 0 });
   const layoutZoom = (mode: typeof zoomMode, fixed: number, w: number, h: number, page: number) => {
     if (pages.length === 0 || w === 0) return 1;
-    if (mode === 'default') return fitWidthZoom(pages, w, 1);
+    if (mode === 'default') return defaultZoom(pages, w);
     if (mode === 'fit-width') return fitWidthZoom(pages, w);
     if (mode === 'fit-page') return fitPageZoom(pages[page] ?? pages[0], w, h);
     return fixed;
@@ -457,6 +463,10 @@ export function PdfView({ file, active, onHandle }: ViewerProps) {
     return out;
   }, [layout, active, first, last, dpr]);
 
+  // Only the pages near the view are in the document: a long file costs no more to show or zoom than a short one.
+  const mounted: number[] = [];
+  for (let i = Math.max(0, first - 2); i <= Math.min(layout.tops.length - 1, last + 2); i++) mounted.push(i);
+
   if (phase.kind === 'failed') return <FailureNotice error={phase.error} />;
 
   return (
@@ -513,12 +523,12 @@ export function PdfView({ file, active, onHandle }: ViewerProps) {
           <div style={{ position: 'relative', width: columnWidth, height: layout.height, userSelect: 'none' }}>
             {doc &&
               queue &&
-              layout.tops.map((top, i) => (
+              mounted.map((i) => (
                 <PageView
                   key={i}
                   index={i}
                   left={(columnWidth - layout.widths[i]) / 2}
-                  top={top}
+                  top={layout.tops[i]}
                   width={layout.widths[i]}
                   height={layout.heights[i]}
                   raster={rasters[i]}

@@ -83,14 +83,19 @@ export class EngineDocument {
     readonly pages: readonly PageSize[],
     readonly encrypted: boolean,
     readonly password: string,
+    /** Page 1 as drawn with the open, when asked for; whoever shows it takes it. */
+    public firstPage: ImageBitmap | undefined,
   ) {}
 
-  /** Opens a copy of the bytes (the caller's buffer stays whole); rejects with an EngineError. */
-  static async open(bytes: ArrayBuffer, password = ''): Promise<EngineDocument> {
+  /**
+   * Opens a copy of the bytes (the caller's buffer stays whole); rejects with an EngineError.
+   * With `firstPage`, page 1 comes drawn at the default zoom for a view that wide.
+   */
+  static async open(bytes: ArrayBuffer, password = '', firstPage?: { areaWidth: number; dpr: number }): Promise<EngineDocument> {
     const engine = engineWorker();
     const copy = bytes.slice(0);
-    const { doc, pages, encrypted } = await engine.call('open', { bytes: copy, password }, [copy]);
-    return new EngineDocument(engine, doc, pages, encrypted, password);
+    const opened = await engine.call('open', { bytes: copy, password, firstPage }, [copy]);
+    return new EngineDocument(engine, opened.doc, opened.pages, opened.encrypted, password, opened.firstPage);
   }
 
   get pageCount(): number {
@@ -100,6 +105,8 @@ export class EngineDocument {
   close(): void {
     if (this.closed) return;
     this.closed = true;
+    this.firstPage?.close();
+    this.firstPage = undefined;
     void this.engine.call('close', { doc: this.id }).catch(() => undefined);
   }
 

@@ -76,10 +76,16 @@ function hasPdfSignature(bytes: Uint8Array): boolean {
   return false;
 }
 
+/** A loaded page; its text and its page → fraction map are read the first time they are asked for. */
 interface LoadedPage {
   readonly page: number;
   readonly text: number;
   readonly matrix: PageMatrix;
+}
+
+interface OpenPage {
+  readonly loaded: LoadedPage;
+  close(): void;
 }
 
 interface Edit {
@@ -95,7 +101,7 @@ export class PdfiumDocument implements OpenedDocument {
   readonly pageCount: number;
   readonly pages: readonly PageSize[];
   readonly encrypted: boolean;
-  private readonly cache: { index: number; loaded: LoadedPage }[] = [];
+  private readonly cache: ({ index: number } & OpenPage)[] = [];
   private readonly edits = new Map<string, Edit>();
   /** Object numbers in this open document of annotations made here, by id. */
   private readonly liveObjnum = new Map<string, number>();
@@ -132,7 +138,7 @@ export class PdfiumDocument implements OpenedDocument {
   close(): void {
     if (this.closed) return;
     this.closed = true;
-    for (const { loaded } of this.cache) this.unload(loaded);
+    for (const page of this.cache) page.close();
     this.cache.length = 0;
     this.P.FPDF_CloseDocument(this.doc);
     this.free(this.dataPtr);
@@ -197,17 +203,20 @@ export class PdfiumDocument implements OpenedDocument {
 
   /** Every match of `query` on the page (case ignored), each as one box per line it covers. */
   find(index: number, query: string): FindHit[] {
-    const { P } = this;
     if (query === '') return [];
-    const { text, matrix } = this.page(index);
+    return this.withPage(index, (page) => this.findOn(index, page, query));
+  }
+
+  private findOn(index: number, page: LoadedPage, query: string): FindHit[] {
+    const { P } = this;
     const q = this.utf16(query);
-    const handle = P.FPDFText_FindStart(text, q, 0, 0);
+    const handle = P.FPDFText_FindStart(page.text, q, 0, 0);
     const hits: FindHit[] = [];
     try {
       while (hits.length < MAX_FIND_HITS_PER_PAGE && P.FPDFText_FindNext(handle)) {
         const start = P.FPDFText_GetSchResultIndex(handle);
         const count = P.FPDFText_GetSchCount(handle);
-        hits.push({ page: index, boxes: this.rangeBoxes(text, matrix, start, count) });
+        hits.push({ page: index, boxes: this.rangeBoxes(page.text, page.matrix, start, count) });
       }
     } finally {
       P.FPDFText_FindClose(handle);
@@ -271,8 +280,11 @@ export class PdfiumDocument implements OpenedDocument {
 
   /** The page's annotations a reader lists (links, pop-ups and form fields left out), in file order. */
   annotations(index: number): AnnotationInfo[] {
+    return this.withPage(index, (p) => this.annotationsOn(index, p));
+  }
+
+  private annotationsOn(index: number, { page, matrix }: LoadedPage): AnnotationInfo[] {
     const { P } = this;
-    const { page, matrix } = this.page(index);
     const count = Math.min(P.FPDFPage_GetAnnotCount(page), MAX_PAGE_ANNOTS);
     const rect = this.malloc(16);
     const out: AnnotationInfo[] = [];
@@ -529,26 +541,58 @@ export class PdfiumDocument implements OpenedDocument {
     return boxes;
   }
 
+  /** The page, kept among the few most recently used (drawing a page parses it, which costs). */
   private page(index: number): LoadedPage {
-    if (!(index >= 0 && index < this.pageCount)) throw new Error(`no page ${index + 1}`);
     const at = this.cache.findIndex((c) => c.index === index);
     if (at >= 0) {
       const [hit] = this.cache.splice(at, 1);
       this.cache.unshift(hit);
       return hit.loaded;
     }
-    const page = this.P.FPDF_LoadPage(this.doc, index);
-    if (!page) throw new Error(`PDFium could not load page ${index + 1}`);
-    const text = this.P.FPDFText_LoadPage(page);
-    const loaded = { page, text, matrix: this.matrixOf(page, this.pages[index]) };
-    this.cache.unshift({ index, loaded });
-    while (this.cache.length > PAGE_CACHE) this.unload(this.cache.pop()!.loaded);
-    return loaded;
+    const opened = this.openPage(index);
+    this.cache.unshift({ index, ...opened });
+    while (this.cache.length > PAGE_CACHE) this.cache.pop()!.close();
+    return opened.loaded;
   }
 
-  private unload({ page, text }: LoadedPage): void {
-    if (text) this.P.FPDFText_ClosePage(text);
-    this.P.FPDF_ClosePage(page);
+  /**
+   * Runs `use` on the page without pushing the pages being drawn out of the cache: a pass over
+   * every page (listing annotations, finding) would otherwise have them parsed again.
+   */
+  private withPage<T>(index: number, use: (page: LoadedPage) => T): T {
+    const hit = this.cache.find((c) => c.index === index);
+    if (hit) return use(hit.loaded);
+    const opened = this.openPage(index);
+    try {
+      return use(opened.loaded);
+    } finally {
+      opened.close();
+    }
+  }
+
+  private openPage(index: number): OpenPage {
+    if (!(index >= 0 && index < this.pageCount)) throw new Error(`no page ${index + 1}`);
+    const { P } = this;
+    const page = P.FPDF_LoadPage(this.doc, index);
+    if (!page) throw new Error(`PDFium could not load page ${index + 1}`);
+    let text = 0;
+    let matrix: PageMatrix | undefined;
+    const measure = () => this.matrixOf(page, this.pages[index]);
+    return {
+      loaded: {
+        page,
+        get text() {
+          return (text ||= P.FPDFText_LoadPage(page));
+        },
+        get matrix() {
+          return (matrix ??= measure());
+        },
+      },
+      close: () => {
+        if (text) P.FPDFText_ClosePage(text);
+        P.FPDF_ClosePage(page);
+      },
+    };
   }
 
   /** The page → fraction map, read from the engine's own page → device conversion on a fine grid. */

@@ -3,7 +3,14 @@
 import type { AnnotationInfo, FindHit, NewAnnotation, OpenFailure, OutlineItem, PageLink, PageSize, PageText } from './types';
 
 export interface Requests {
-  open: { args: { bytes: ArrayBuffer; password: string }; result: { doc: number; pages: PageSize[]; encrypted: boolean } };
+  /**
+   * `firstPage` asks for page 1 drawn at once, at the default zoom for a view `areaWidth` CSS px
+   * wide on a display of `dpr`, so that it shows before anything else is read.
+   */
+  open: {
+    args: { bytes: ArrayBuffer; password: string; firstPage?: { areaWidth: number; dpr: number } };
+    result: { doc: number; pages: PageSize[]; encrypted: boolean; firstPage?: ImageBitmap };
+  };
   close: { args: { doc: number }; result: null };
   render: { args: { doc: number; page: number; width: number; height: number }; result: ImageBitmap };
   pageImage: { args: { doc: number; page: number; width: number; height: number }; result: Blob };

@@ -2,10 +2,12 @@
 // module is fetched and compiled as the worker starts, so the first document does not wait for it.
 import { init, type WrappedPdfiumModule } from '@embedpdf/pdfium';
 import wasmUrl from '@embedpdf/pdfium/pdfium.wasm?url';
+import { defaultZoom, PX_PER_UNIT, rasterSize } from '../layout/pageLayout';
 import { installCjkSubstitute } from './cjkSubstitute';
 import { singleFace } from './fontFace';
 import { OpenError, PdfiumDocument } from './pdfiumDocument';
 import type { FindRequest, Reply, Request, Requests } from './protocol';
+import { warmUp } from './warmUp';
 
 const self = globalThis as unknown as {
   postMessage(message: unknown, transfer?: Transferable[]): void;
@@ -32,15 +34,39 @@ function desktopCjkFace(): Uint8Array | undefined {
   }
 }
 
+/** The module compiled as it arrives (a server that names another type gets it compiled after). */
+async function instantiate(imports: WebAssembly.Imports): Promise<WebAssembly.Instance> {
+  const url = new URL(wasmUrl, import.meta.url);
+  const fetched = async () => {
+    const response = await fetch(url);
+    if (!response.ok) throw new Error(`PDFium module not served (${response.status})`);
+    return response;
+  };
+  try {
+    return (await WebAssembly.instantiateStreaming(fetched(), imports)).instance;
+  } catch {
+    return (await WebAssembly.instantiate(await (await fetched()).arrayBuffer(), imports)).instance;
+  }
+}
+
 const engine: Promise<WrappedPdfiumModule> = (async () => {
-  const response = await fetch(new URL(wasmUrl, import.meta.url));
-  if (!response.ok) throw new Error(`PDFium module not served (${response.status})`);
-  const P = await init({ wasmBinary: await response.arrayBuffer() });
+  let failed: (error: unknown) => void = () => undefined;
+  const failure = new Promise<never>((_, reject) => (failed = reject));
+  const overrides = {
+    instantiateWasm(imports: WebAssembly.Imports, receive: (instance: WebAssembly.Instance) => void) {
+      instantiate(imports).then(receive, failed);
+      return {};
+    },
+  };
+  const P = await Promise.race([init(overrides as Parameters<typeof init>[0]), failure]);
   P.PDFiumExt_Init();
   installCjkSubstitute(P, desktopCjkFace);
   return P;
 })();
 engine.catch(() => undefined);
+// Until the first request, the engine warms up its code (see warmUp.ts).
+let requested = false;
+void engine.then((P) => warmUp(P, () => requested)).catch(() => undefined);
 
 const docs = new Map<number, PdfiumDocument>();
 let nextDoc = 1;
@@ -54,29 +80,39 @@ function docOf(id: number): PdfiumDocument {
 
 type Handlers = { [K in keyof Requests]: (args: Requests[K]['args'], P: WrappedPdfiumModule) => Requests[K]['result'] | Promise<Requests[K]['result']> };
 
+/** The page drawn as a bitmap the view's canvas takes over. */
+function pageBitmap(doc: PdfiumDocument, page: number, width: number, height: number): ImageBitmap | Promise<ImageBitmap> {
+  // One copy only, from the engine's memory into the canvas, where one is available.
+  if (typeof OffscreenCanvas !== 'undefined') {
+    return doc.withRaster(page, width, height, (pixels) => {
+      const canvas = new OffscreenCanvas(width, height);
+      canvas.getContext('2d')!.putImageData(new ImageData(pixels, width, height), 0, 0);
+      return canvas.transferToImageBitmap();
+    });
+  }
+  return createImageBitmap(new ImageData(doc.render(page, width, height), width, height));
+}
+
 const handlers: Handlers = {
-  open: ({ bytes, password }, P) => {
+  open: async ({ bytes, password, firstPage }, P) => {
     const doc = PdfiumDocument.open(P, new Uint8Array(bytes), password);
     const id = nextDoc++;
     docs.set(id, doc);
-    return { doc: id, pages: [...doc.pages], encrypted: doc.encrypted };
+    let first: ImageBitmap | undefined;
+    if (firstPage && doc.pageCount > 0) {
+      const size = doc.pages[0];
+      const zoom = defaultZoom([size], firstPage.areaWidth);
+      const [w, h] = rasterSize(size.width * PX_PER_UNIT * zoom, size.height * PX_PER_UNIT * zoom, firstPage.dpr);
+      first = await Promise.resolve(pageBitmap(doc, 0, w, h)).catch(() => undefined);
+    }
+    return { doc: id, pages: [...doc.pages], encrypted: doc.encrypted, firstPage: first };
   },
   close: ({ doc }) => {
     docs.get(doc)?.close();
     docs.delete(doc);
     return null;
   },
-  render: ({ doc, page, width, height }) => {
-    // One copy only, from the engine's memory into the canvas, where one is available.
-    if (typeof OffscreenCanvas !== 'undefined') {
-      return docOf(doc).withRaster(page, width, height, (pixels) => {
-        const canvas = new OffscreenCanvas(width, height);
-        canvas.getContext('2d')!.putImageData(new ImageData(pixels, width, height), 0, 0);
-        return canvas.transferToImageBitmap();
-      });
-    }
-    return createImageBitmap(new ImageData(docOf(doc).render(page, width, height), width, height));
-  },
+  render: ({ doc, page, width, height }) => pageBitmap(docOf(doc), page, width, height),
   // A page as a PNG file (printing): encoded here, so the page only holds a reference to it.
   pageImage: async ({ doc, page, width, height }) => {
     const canvas = new OffscreenCanvas(width, height);
@@ -112,6 +148,7 @@ const handlers: Handlers = {
 
 function transferables(value: unknown): Transferable[] {
   if (value instanceof ImageBitmap) return [value];
+  if (value && typeof value === 'object' && 'firstPage' in value && value.firstPage instanceof ImageBitmap) return [value.firstPage];
   if (value instanceof Uint8Array) return [value.buffer as ArrayBuffer];
   if (value && typeof value === 'object' && 'boxes' in value && (value as { boxes: unknown }).boxes instanceof Float32Array) {
     const t = value as { boxes: Float32Array<ArrayBuffer>; generated: Uint8Array<ArrayBuffer> };
@@ -160,6 +197,7 @@ async function search(req: { find: number; doc: number; query: string; from: num
 }
 
 self.onmessage = async (e: MessageEvent<Request | FindRequest>) => {
+  requested = true;
   const msg = e.data;
   if ('stopFind' in msg) {
     searches.delete(msg.stopFind);

@@ -50,6 +50,11 @@ export function fitWidthZoom(pages: readonly PageSize[], areaWidth: number, cap 
   return clampZoom(Math.min(cap, (areaWidth - 2 * COLUMN_PADDING) / (widest * PX_PER_UNIT)));
 }
 
+/** The zoom a document opens at: fit width, but no larger than the pages' natural size on a wide view. */
+export function defaultZoom(pages: readonly PageSize[], areaWidth: number): number {
+  return fitWidthZoom(pages, areaWidth, 1);
+}
+
 /** The zoom at which page `index` fits whole in the area. */
 export function fitPageZoom(page: PageSize, areaWidth: number, areaHeight: number): number {
   return clampZoom(

@@ -1,4 +1,4 @@
-import { memo, useCallback, useEffect, useRef, type PointerEvent as ReactPointerEvent } from 'react';
+import { memo, useCallback, useLayoutEffect, useRef, type PointerEvent as ReactPointerEvent } from 'react';
 import type { AnnotationInfo, Box, Point } from '../engine/types';
 import type { RenderQueue } from './renderQueue';
 
@@ -56,7 +56,8 @@ function PageCanvas({ index, raster, version, queue }: Pick<PageViewProps, 'inde
     }
   }, []);
   const [rw, rh] = raster ?? [0, 0];
-  useEffect(() => {
+  // Asked before the browser paints, so that a raster already at hand shows in the same frame.
+  useLayoutEffect(() => {
     if (!raster || !canvas.current) return;
     const job = queue.request(index, rw, rh);
     let live = true;

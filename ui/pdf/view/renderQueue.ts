@@ -20,6 +20,13 @@ export class RenderQueue {
 
   /** Resolves with the raster, or undefined when cancelled or failed. */
   request(page: number, width: number, height: number): { promise: Promise<ImageBitmap | undefined>; cancel(): void } {
+    // Page 1 drawn with the open serves the first request for it at that size.
+    const first = this.doc.firstPage;
+    if (page === 0 && first) {
+      this.doc.firstPage = undefined;
+      if (first.width === width && first.height === height) return { promise: Promise.resolve(first), cancel: () => undefined };
+      first.close();
+    }
     let job!: Job;
     const promise = new Promise<ImageBitmap | undefined>((resolve) => {
       job = { page, width, height, resolve, cancelled: false };
