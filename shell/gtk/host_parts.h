@@ -118,6 +118,27 @@ void requestPagePrint(WebKitWebView* view, bool toFile);
 // The paper the page's next print asks for (the first page's size; orientation follows from
 // it), since WebKit does not apply CSS page sizes; false for sizes no paper has.
 bool setNextPrintPage(WebKitWebView* view, double widthMm, double heightMm);
+// True once after 导出为 PDF… that the page took: its print goes to a file. Taken by the print.
+bool takeNextToFile(WebKitWebView* view);
+// Shared by both ways of printing: the page setup for a document page of that size (a known paper
+// when one matches, no margin), GTK's print-to-file printer, the exported file's name from a
+// document's title, and print-to-file settings as PDF into the downloads folder under that name.
+GtkPageSetup* pageSetupFor(double widthMm, double heightMm);
+const char* filePrinterName();
+std::string pdfFileName(const char* title);
+GtkPrintSettings* fileOutputSettings(const char* title);
+#ifdef QL_TEST_HOOKS
+// The test host's next print file in $QL_TEST_PRINT_FOLDER (empty when unset: print as users do),
+// and print-to-file settings writing it.
+std::string testPrintPath();
+GtkPrintSettings* testPrintSettings(const std::string& path);
+#endif
+
+// Prints a document page by page in the host (service 10, print-pages): the page draws each page's
+// picture when asked, one at a time. Answers `reply` once the print is over.
+void printPages(WebKitWebView* view, JSCValue* message, WebKitScriptMessageReply* reply);
+bool cancelPagePrint(WebKitWebView* view);
+void installPagePrint(WebKitWebView* view, GtkWindow* window);
 
 // Test-only hooks; compiled into the test host only.
 void installTestHooks(WebKitWebView* view);

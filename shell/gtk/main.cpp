@@ -50,6 +50,7 @@ MainWindow mainWindow(GtkApplication* app) {
   installFileChooser(view, GTK_WINDOW(window));
   installAlerts(view, GTK_WINDOW(window));
   installPrinting(view, GTK_WINDOW(window));
+  installPagePrint(view, GTK_WINDOW(window));
   installPageRecovery(view, GTK_WINDOW(window));
   installCloseQuestion(GTK_WINDOW(window), view);
   installWindowFullscreen(GTK_WINDOW(window), view);

@@ -77,6 +77,11 @@ gboolean messageReceived(WebKitUserContentManager*, JSCValue* message, WebKitScr
   } else if (request == "page-setup") {
     answer = jsc_value_new_boolean(
         context, setNextPrintPage(view, numberMember(message, "width_mm"), numberMember(message, "height_mm")));
+  } else if (request == "print-pages") {
+    printPages(view, message, reply);  // answers once the print is over
+    return TRUE;
+  } else if (request == "print-cancel") {
+    answer = jsc_value_new_boolean(context, cancelPagePrint(view));
   } else {
     webkit_script_message_reply_return_error_message(reply, "unknown request");
     return TRUE;

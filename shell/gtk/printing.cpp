@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host_parts.h"
+#include "page_print.h"
 
 namespace ql::host {
 
@@ -22,13 +23,12 @@ struct PrintState {
   double nextHeightMm = 0;
 };
 
-// Paper a document may ask for: from a label to a poster's sheet.
-constexpr double kSmallestPaperMm = 10;
-constexpr double kLargestPaperMm = 5000;
 // Sizes this close to a known paper are that paper (documents store sizes rounded).
 constexpr double kSamePaperMm = 1;
 
 bool near(double a, double b) { return std::fabs(a - b) < kSamePaperMm; }
+
+}  // namespace
 
 // The page setup for a document's page size: a known paper when one matches (so the dialog
 // names it, A4 rather than a custom size) in whichever orientation fits, else a custom paper;
@@ -63,6 +63,8 @@ GtkPageSetup* pageSetupFor(double widthMm, double heightMm) {
   return setup;
 }
 
+namespace {
+
 // The paper the page asked for goes to this print only; a later print asks again.
 void applyPageSize(WebKitPrintOperation* operation, PrintState* state) {
   if (state->nextWidthMm > 0 && state->nextHeightMm > 0) {
@@ -71,6 +73,8 @@ void applyPageSize(WebKitPrintOperation* operation, PrintState* state) {
   }
   state->nextWidthMm = state->nextHeightMm = 0;
 }
+
+}  // namespace
 
 // GTK names its file printer in the user's language; the dialog selects a printer by that name.
 const char* filePrinterName() { return g_dgettext("gtk40", "Print to File"); }
@@ -91,8 +95,8 @@ std::string pdfFileName(const char* title) {
 }
 
 // Print-to-file as PDF, into the downloads folder (created when absent), named after the document.
-void preselectFileOutput(WebKitPrintOperation* operation, const char* title) {
-  g_autoptr(GtkPrintSettings) settings = gtk_print_settings_new();
+GtkPrintSettings* fileOutputSettings(const char* title) {
+  GtkPrintSettings* settings = gtk_print_settings_new();
   gtk_print_settings_set_printer(settings, filePrinterName());
   gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
   const char* downloads = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
@@ -102,26 +106,41 @@ void preselectFileOutput(WebKitPrintOperation* operation, const char* title) {
   g_autofree char* path = g_build_filename(folder, pdfFileName(title).c_str(), nullptr);
   g_autofree char* uri = g_filename_to_uri(path, nullptr, nullptr);
   if (uri != nullptr) gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, uri);
-  webkit_print_operation_set_print_settings(operation, settings);
+  return settings;
 }
+
+#ifdef QL_TEST_HOOKS
+std::string testPrintPath() {
+  const char* folder = g_getenv("QL_TEST_PRINT_FOLDER");
+  if (folder == nullptr || *folder == '\0') return {};
+  static int count = 0;
+  g_autofree char* name = g_strdup_printf("print-%d.pdf", ++count);
+  g_autofree char* path = g_build_filename(folder, name, nullptr);
+  return path;
+}
+
+GtkPrintSettings* testPrintSettings(const std::string& path) {
+  g_autofree char* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
+  GtkPrintSettings* settings = gtk_print_settings_new();
+  gtk_print_settings_set_printer(settings, filePrinterName());
+  gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
+  gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, uri);
+  return settings;
+}
+#endif
+
+namespace {
 
 #ifdef QL_TEST_HOOKS
 // The test host prints without a dialog into $QL_TEST_PRINT_FOLDER (print-1.pdf, print-2.pdf, …)
 // and reports "printed <path> <file|printer> <finished|failed>" on stdout.
 bool printWithoutDialog(WebKitPrintOperation* operation, bool toFile) {
-  const char* folder = g_getenv("QL_TEST_PRINT_FOLDER");
-  if (folder == nullptr || *folder == '\0') return false;
-  static int count = 0;
-  g_autofree char* name = g_strdup_printf("print-%d.pdf", ++count);
-  g_autofree char* path = g_build_filename(folder, name, nullptr);
-  g_autofree char* uri = g_filename_to_uri(path, nullptr, nullptr);
-  g_autoptr(GtkPrintSettings) settings = gtk_print_settings_new();
-  gtk_print_settings_set_printer(settings, filePrinterName());
-  gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
-  gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, uri);
+  const std::string path = testPrintPath();
+  if (path.empty()) return false;
+  g_autoptr(GtkPrintSettings) settings = testPrintSettings(path);
   webkit_print_operation_set_print_settings(operation, settings);
   g_object_set_data_full(G_OBJECT(operation), "ql-report",
-                         g_strdup_printf("%s %s", path, toFile ? "file" : "printer"), g_free);
+                         g_strdup_printf("%s %s", path.c_str(), toFile ? "file" : "printer"), g_free);
   g_signal_connect(operation, "finished", G_CALLBACK(+[](WebKitPrintOperation* op, gpointer) {
                      const char* line = static_cast<const char*>(g_object_get_data(G_OBJECT(op), "ql-report"));
                      if (line != nullptr) {
@@ -153,7 +172,10 @@ gboolean onPrint(WebKitWebView* view, WebKitPrintOperation* operation, gpointer 
 #ifdef QL_TEST_HOOKS
   if (printWithoutDialog(operation, toFile)) return TRUE;
 #endif
-  if (toFile) preselectFileOutput(operation, webkit_web_view_get_title(view));
+  if (toFile) {
+    g_autoptr(GtkPrintSettings) settings = fileOutputSettings(webkit_web_view_get_title(view));
+    webkit_print_operation_set_print_settings(operation, settings);
+  }
   // Returns when the dialog closes; the pages are then drawn while the window stays usable, so
   // the operation is kept until it finishes. A cancelled dialog changes nothing; a missing
   // printer is the dialog's to say.
@@ -186,10 +208,17 @@ void requestAnswered(GObject* source, GAsyncResult* result, gpointer data) {
 
 }  // namespace
 
+bool takeNextToFile(WebKitWebView* view) {
+  auto* state = static_cast<PrintState*>(g_object_get_data(G_OBJECT(view), kStateKey));
+  if (state == nullptr) return false;
+  const bool toFile = state->nextToFile;
+  state->nextToFile = false;
+  return toFile;
+}
+
 bool setNextPrintPage(WebKitWebView* view, double widthMm, double heightMm) {
   auto* state = static_cast<PrintState*>(g_object_get_data(G_OBJECT(view), kStateKey));
-  const auto fits = [](double mm) { return std::isfinite(mm) && mm >= kSmallestPaperMm && mm <= kLargestPaperMm; };
-  if (state == nullptr || !fits(widthMm) || !fits(heightMm)) {
+  if (state == nullptr || !paperSideFits(widthMm) || !paperSideFits(heightMm)) {
     if (state != nullptr) state->nextWidthMm = state->nextHeightMm = 0;
     return false;
   }

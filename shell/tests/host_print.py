@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Printing through the host: 打印… and 导出为 PDF… in the 文件 menu ask the page to print (event
 ql-print, with toFile for the export), and the page's window.print() is printed by WebKit's print
-operation. The test host prints without a dialog into a folder ($QL_TEST_PRINT_FOLDER) and reports
+operation; a PDF is printed by the host's own print operation, page by page. The test host prints without a dialog into a folder ($QL_TEST_PRINT_FOLDER) and reports
 each file; poppler reads what it wrote. Menu actions are activated over the session bus, as the
 menu bar does.
 
@@ -165,6 +165,88 @@ def through_the_dialog(host, session):
           "a cancelled dialog prints nothing and sends no afterprint; the page answers at once")
 
 
+def page_sizes(path):
+    """Each page's size in points, as poppler reads it."""
+    info = subprocess.run(["pdfinfo", "-f", "1", "-l", "1000", path], capture_output=True, text=True, timeout=60).stdout
+    return [(float(w), float(h)) for w, h in re.findall(r"Page\s+\d+ size:\s+([\d.]+) x ([\d.]+)", info)]
+
+
+def page_pictures(path):
+    """[(page, width, height)] of the pictures on the pages."""
+    listing = subprocess.run(["pdfimages", "-list", path], capture_output=True, text=True, timeout=60).stdout
+    return [(int(f[0]), int(f[3]), int(f[4])) for f in (line.split() for line in listing.splitlines()[2:]) if f]
+
+
+def pdf_prints_page_by_page(host, session, pdf):
+    """A PDF tab prints through the host, one page picture at a time: 导出为 PDF… gives each page on
+    its own paper (a cropped portrait page, a page turned to landscape, one turned the other way),
+    each sheet covered by its page's picture."""
+    host.wait_js("return !!document.querySelector('[data-page=\"0\"] canvas[data-drawn]')", "the PDF's first page",
+                 timeout=120)
+    before = len([e for e in host.events if e.startswith("printed ")])
+    activate(session, "export-pdf")
+    path, output, outcome = printed(host, before + 1)[-1]
+    check(outcome == "finished" and output == "file", f"导出为 PDF… of a PDF is printed to a file ({output}, {outcome})")
+    sizes = page_sizes(path)
+    expected = [(400, 600), (792, 612), (600, 400)]
+    check(len(sizes) == 3 and all(abs(w - ew) < 3 and abs(h - eh) < 3 for (w, h), (ew, eh) in zip(sizes, expected)),
+          f"three pages, each on paper of its own size and orientation ({sizes})")
+    pictures = page_pictures(path)
+    check([p for p, _, _ in pictures] == [1, 2, 3] and
+          all(abs(w / h - ew / eh) < 0.01 and w >= ew * 150 / 72 - 1 for (_, w, h), (ew, eh) in zip(pictures, expected)),
+          f"each page is one picture of the page's shape, at 150 dpi or more ({pictures})")
+    check(host.js("return [typeof window.qlPrintPage, !!document.querySelector('[data-testid=print-progress]')]")
+          == '["undefined",false]', "afterwards the page holds nothing of the print")
+
+
+# A page that answers the host's requests for pictures with `body` (given index, w and h), then asks
+# for a print of `pages`.
+ASK_FOR_PAGES = ("window.qlPrintPage = async (index, w, h) => {{ {body} }};"
+                 "return await window.webkit.messageHandlers.qlHost.postMessage("
+                 "{{request: 'print-pages', title: '测试', to_file: false, pages: {pages}}});")
+BLANK_PICTURE = ("const c = document.createElement('canvas'); c.width = w; c.height = h;"
+                 "return c.toDataURL('image/png').split(',')[1];")
+A4 = "[{width_mm: 210, height_mm: 297}, {width_mm: 297, height_mm: 210}]"
+
+
+def host_checks_what_the_page_sends(host, session):
+    """Every value from the page is checked: pages no paper has are refused before any dialog, and a
+    picture that is missing, not a picture or of another size ends the print with an alert, never a
+    crash. A print the page cancels while a page is on its way writes nothing."""
+    display = session.display
+    cases = [
+        ("no pages", "[]", BLANK_PICTURE, "refused"),
+        ("pages that are no list", "'A4'", BLANK_PICTURE, "refused"),
+        ("a side of 5 mm", "[{width_mm: 5, height_mm: 297}]", BLANK_PICTURE, "refused"),
+        ("a side that is no number", "[{width_mm: '210', height_mm: 297}]", BLANK_PICTURE, "refused"),
+        ("an answer that is no picture", A4, "return 'garbage';", "failed"),
+        ("a picture of another size", A4, "w = 2; h = 3; " + BLANK_PICTURE, "failed"),
+        ("a page that throws", A4, "throw new Error('boom');", "failed"),
+        ("a page that answers nothing", A4, "return 42;", "failed"),
+        ("the page's own pictures", A4, BLANK_PICTURE, "printed"),
+        ("a cancel while a page is on its way", A4,
+         "await window.webkit.messageHandlers.qlHost.postMessage({request: 'print-cancel'}); return 'cancelled';",
+         "cancelled"),
+    ]
+    for what, pages, body, expected in cases:
+        windows = set(host.windows())
+        reports = len([e for e in host.events if e.startswith("printed ")])
+        answer = host.js(ASK_FOR_PAGES.format(body=body, pages=pages), timeout=120)
+        check(answer == f'"{expected}"', f"{what}: the host answers {answer}")
+        if expected == "refused":
+            continue
+        path, _, outcome = printed(host, reports + 1)[-1]
+        written = {"printed": "finished", "failed": "failed", "cancelled": "cancelled"}[expected]
+        check(outcome == written and os.path.exists(path) == (expected == "printed"),
+              f"{what}: the print ends {outcome}, {'a file' if os.path.exists(path) else 'no file'} written")
+        if expected == "failed":
+            alert = wait_for(lambda: [w for w in host.windows() if w not in windows], "the alert", timeout=60)[0]
+            display.run("xdotool", "windowfocus", "--sync", alert)
+            display.run("xdotool", "key", "Escape")
+            wait_for(lambda: alert not in host.windows(), "the alert to close")
+    check(host.process.poll() is None and host.js("return 1 + 1") == "2", "the host is still there to answer")
+
+
 def pdf_pages_or_none(path):
     try:
         return pdf_facts(path)[0]
@@ -187,6 +269,12 @@ def main():
         deck = shutil.copy(os.path.join(ui, "slides/fixtures/weekly.pptx"), session.home)
         host = session.start([deck])
         deck_on_its_own_paper(host, session, deck)
+        host.key("ctrl+q")
+        host.wait_exit()
+        pdf = shutil.copy(os.path.join(ui, "pdf/fixtures/turned.pdf"), session.home)
+        host = session.start([pdf])
+        pdf_prints_page_by_page(host, session, pdf)
+        host_checks_what_the_page_sends(host, session)
         host.key("ctrl+q")
         host.wait_exit()
         # The same host without the test's print folder prints as the application does.

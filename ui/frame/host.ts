@@ -5,7 +5,8 @@
  *
  * Page → host: `window.webkit.messageHandlers.qlHost.postMessage({request, …})`, which resolves
  * with the host's answer. Host → page: the events `ql-download`, `ql-command` and `ql-fullscreen`
- * on `window`, and the host awaiting `window.qlBeforeClose()` before the window closes.
+ * on `window`, the host awaiting `window.qlBeforeClose()` before the window closes, and, while it
+ * prints a document page by page, `window.qlPrintPage(index, width, height)` for each page.
  */
 
 export const HOST_HANDLER = 'qlHost';
@@ -184,4 +185,53 @@ export function onWindowFullscreen(run: (on: boolean) => void): () => void {
  */
 export async function setPrintPage(widthMm: number, heightMm: number): Promise<boolean> {
   return (await ask({ request: 'page-setup', width_mm: widthMm, height_mm: heightMm })) === true;
+}
+
+/** How a print the host ran page by page ended; 'busy' while another is running, 'refused' for pages it cannot print. */
+export type HostPrintOutcome = 'printed' | 'cancelled' | 'failed' | 'busy' | 'refused';
+
+/** A document the host prints page by page, asking the page for each page's picture in turn. */
+export interface HostPrintJob {
+  /** The document's name: the print job's title and the exported file's name. */
+  readonly title: string;
+  /** Preselect print-to-file as PDF (导出为 PDF…). */
+  readonly toFile: boolean;
+  /** Each page's paper in millimetres, in order. */
+  readonly pages: readonly { readonly widthMm: number; readonly heightMm: number }[];
+  /**
+   * Page `index` as a PNG file of exactly width × height pixels, base64-encoded; 'cancelled' once
+   * the user stopped the print. The host asks one page at a time.
+   */
+  readonly drawPage: (index: number, width: number, height: number) => Promise<string>;
+}
+
+declare global {
+  interface Window {
+    qlPrintPage?: HostPrintJob['drawPage'];
+  }
+}
+
+const HOST_PRINT_OUTCOMES: readonly HostPrintOutcome[] = ['printed', 'cancelled', 'failed', 'busy', 'refused'];
+
+/**
+ * Asks the host to print a document page by page through the desktop's print dialog; resolves once
+ * the print is over (a cancelled dialog resolves 'cancelled'). Undefined when there is no host.
+ * Failures of a page are told by the host itself, in an alert.
+ */
+export async function printPagesInHost(job: HostPrintJob): Promise<HostPrintOutcome | undefined> {
+  if (!hostPresent()) return undefined;
+  const drawPage = job.drawPage;
+  window.qlPrintPage = drawPage;
+  try {
+    const pages = job.pages.map((p) => ({ width_mm: p.widthMm, height_mm: p.heightMm }));
+    const answer = await ask({ request: 'print-pages', title: job.title, to_file: job.toFile, pages });
+    return HOST_PRINT_OUTCOMES.includes(answer as HostPrintOutcome) ? (answer as HostPrintOutcome) : 'failed';
+  } finally {
+    if (window.qlPrintPage === drawPage) delete window.qlPrintPage;
+  }
+}
+
+/** Stops the host's page-by-page print (the page in flight is finished first); false when none runs. */
+export async function cancelHostPrint(): Promise<boolean> {
+  return (await ask({ request: 'print-cancel' })) === true;
 }

@@ -1,5 +1,6 @@
 import type { FindProvider } from './find';
 import type { OpenedFile } from './fileIntake';
+import type { PagedPrint } from './print/pagedPrint';
 
 /**
  * What a viewer offers the frame. The frame asks it, never the viewer's internals: whether it holds
@@ -22,6 +23,12 @@ export interface ViewerHandle {
    * and rejecting once `signal` aborts. Absent while the view cannot print (reading, failed).
    */
   readonly print?: (progress: (done: number, total: number) => void, signal: AbortSignal) => Promise<HTMLElement>;
+  /**
+   * The document as pages the desktop host prints one at a time (each page's paper, its picture on
+   * request), so a long document never lives in the page whole. Used inside the host in place of
+   * `print`; absent for kinds printed from a tree.
+   */
+  readonly pagedPrint?: PagedPrint;
 }
 
 /** What the frame hands every viewer. */

@@ -23,6 +23,7 @@ import {
 import { charNear, charUnder, rangeBoxes, rangeText, selectedRanges, type TextSelection } from './layout/textSelection';
 import { openExternalLink } from './openExternalLink';
 import { buildPdfPrint } from './print/pdfPrint';
+import { pagedPrintOf } from './print/hostPrint';
 import { annotatedFileName } from './outputName';
 import { EngineDocument, EngineError } from './pdfEngine';
 import { EMPTY_OVERLAY, PageView, type PageOverlay } from './view/PageView';
@@ -392,7 +393,8 @@ export function PdfView({ file, active, onHandle }: ViewerProps) {
     (progress: (done: number, total: number) => void, signal: AbortSignal) => buildPdfPrint(doc!, progress, signal),
     [doc],
   );
-  useViewerHandle(report, { dirty, save: doc ? save : undefined, find, print: doc ? print : undefined });
+  const pagedPrint = useMemo(() => (doc ? pagedPrintOf(doc) : undefined), [doc]);
+  useViewerHandle(report, { dirty, save: doc ? save : undefined, find, print: doc ? print : undefined, pagedPrint });
   // The provider is also reachable from the view's element, so that tests and benchmarks drive
   // it exactly as the frame's find bar does.
   const root = useRef<HTMLDivElement>(null);

@@ -1,4 +1,5 @@
 import { useEffect, useRef, useState, type CSSProperties } from 'react';
+import { hostPresent } from '../host';
 import { printDocument, type PrintTarget } from './printDocument';
 import { isPrintKey, PRINT_EVENT } from './requestPrint';
 
@@ -10,6 +11,8 @@ interface Props {
 interface Preparing {
   readonly done: number;
   readonly total: number;
+  /** Pages going to the printer one at a time (the host's page-by-page print), not a view being built. */
+  readonly printing?: boolean;
 }
 
 const PANEL: CSSProperties = {
@@ -31,7 +34,8 @@ const PANEL: CSSProperties = {
 
 /**
  * Answers Ctrl+P and print requests (the top bar, the host's menu) for the active tab, one print
- * at a time, showing 正在准备打印… n / N with 取消 while the viewer builds its print view.
+ * at a time, showing 正在准备打印… n / N with 取消 while the viewer builds its print view, or
+ * 正在打印… n / N with 取消 while the host prints a document page by page.
  */
 export function PrintController({ target }: Props) {
   const targetRef = useRef(target);
@@ -44,16 +48,22 @@ export function PrintController({ target }: Props) {
       if (running.current) return;
       const target = targetRef.current();
       // Tells whoever asked (the host) that a print is on its way; otherwise there is nothing to print.
-      if (target?.handle?.print) event?.preventDefault();
+      if (target?.handle?.print || target?.handle?.pagedPrint) event?.preventDefault();
+      const toFile = (event as CustomEvent<{ toFile?: unknown } | undefined> | undefined)?.detail?.toFile === true;
       const controller = new AbortController();
       running.current = controller;
-      setPreparing({ done: 0, total: 0 });
+      // Page by page in the host, nothing shows while its dialog is open; then each page's progress.
+      const paged = target?.handle?.pagedPrint !== undefined && hostPresent();
+      setPreparing(paged ? null : { done: 0, total: 0 });
       const onProgress = (done: number, total: number) => {
         if (!controller.signal.aborted) setPreparing({ done, total });
       };
       // The panel goes when the dialog opens; the next print may start once this one is over.
       const onPrinting = () => setPreparing(null);
-      void printDocument(target, { onProgress, onPrinting, signal: controller.signal }).finally(() => {
+      const onPage = (done: number, total: number) => {
+        if (!controller.signal.aborted) setPreparing({ done, total, printing: true });
+      };
+      void printDocument(target, { onProgress, onPrinting, onPage, toFile, signal: controller.signal }).finally(() => {
         running.current = null;
         setPreparing(null);
       });
@@ -76,7 +86,10 @@ export function PrintController({ target }: Props) {
   const count = preparing.total > 0 ? ` ${preparing.done} / ${preparing.total}` : '';
   return (
     <div role="status" data-testid="print-progress" style={PANEL}>
-      <span>正在准备打印…{count}</span>
+      <span>
+        {preparing.printing ? '正在打印…' : '正在准备打印…'}
+        {count}
+      </span>
       <button className="btn" onClick={() => running.current?.abort()}>
         取消
       </button>

@@ -1,7 +1,8 @@
 import { failureText } from '../failureText';
 import { showNotice } from '../notices';
 import type { ViewerHandle } from '../viewerProps';
-import { setPrintPage } from '../host';
+import { hostPresent, setPrintPage } from '../host';
+import { printPagedInHost } from './pagedPrint';
 import { printPageOf } from './printPage';
 import { mountPrintTree, printTreeReady } from './printRoot';
 
@@ -22,13 +23,18 @@ export interface PrintRun {
   readonly onProgress: (done: number, total: number) => void;
   /** The print view is built and printing starts (the dialog opens). */
   readonly onPrinting?: () => void;
-  /** Aborting stops the preparation; nothing is printed. */
+  /** Inside the host, a document printed page by page: page `done` of `total` is on its way. */
+  readonly onPage?: (done: number, total: number) => void;
+  /** Aborting stops the preparation (or, page by page, the print); nothing more is printed. */
   readonly signal: AbortSignal;
+  /** 导出为 PDF…: the dialog preselects print-to-file. */
+  readonly toFile?: boolean;
   readonly win?: Window;
 }
 
 /**
- * Prints the active document: its viewer builds a print-only tree (reporting progress, stopping
+ * Prints the active document. Inside the host, a document that prints page by page goes to the
+ * host, which asks for one page's picture at a time. Otherwise its viewer builds a print-only tree (reporting progress, stopping
  * when `signal` aborts), the tree goes into the print root, window.print() runs with only that
  * tree in the print media, and the tree is taken out after printing. A cancelled preparation
  * changes nothing; failures are told in plain Chinese.
@@ -38,6 +44,16 @@ export async function printDocument(target: PrintTarget | undefined, run: PrintR
   if (!target) {
     showNotice(NOTHING_TO_PRINT);
     return 'nothing';
+  }
+  const paged = target.handle?.pagedPrint;
+  if (paged && hostPresent()) {
+    const outcome = await printPagedInHost(paged, {
+      title: target.name,
+      toFile: run.toFile ?? false,
+      onPage: run.onPage ?? (() => undefined),
+      signal,
+    });
+    return outcome === 'printed' ? 'printed' : outcome === 'cancelled' ? 'cancelled' : 'failed';
   }
   const print = target.handle?.print;
   if (!print) {
