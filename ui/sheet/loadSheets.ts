@@ -5,9 +5,9 @@ import { builtinFormat } from './reading/shownText';
 import { readCellLooks } from './reading/stylesXml';
 import type { WorkbookCells } from './workbookCells';
 import { assertWorkbookUnpackSize } from './workbookLimits';
-import { copyInSlices, type WorkSlicer } from './workSlicer';
+import type { WorkSlicer } from './workSlicer';
 
-/** Reads the cells of an XLSX package from a copy it may keep; undefined when the codec is to read the file instead. */
+/** Reads the cells of an XLSX package from bytes it must neither change nor keep (it copies what it hands on); undefined when the codec is to read the file instead. */
 export type CellReader = (bytes: Uint8Array) => Promise<WorkbookCells | undefined>;
 
 /** A workbook as the view shows it: its sheets and the looks their cells refer to. */
@@ -22,7 +22,7 @@ export interface LoadedWorkbook {
  * without rows shows one empty cell. Rejects with the reader's error when the file cannot be read.
  */
 export async function loadWorkbook(buffer: ArrayBuffer, readCells: CellReader, slicer: WorkSlicer): Promise<LoadedWorkbook> {
-  const bytes = await copyInSlices(new Uint8Array(buffer), slicer);
+  const bytes = new Uint8Array(buffer);
   assertWorkbookUnpackSize(bytes);
   const cells = looksLikeZip(bytes) ? await readCells(bytes) : undefined;
   const read = cells ? { sheets: await assembleSheets(cells, slicer), look: workbookLook(cells) } : await readWithCodec(buffer, slicer);
