@@ -11,6 +11,8 @@ import { ZipPackage } from './zipPackage';
 const FIRST_ROWS_FROM_BYTES = 4 << 20;
 /** Of the first sheet's part, this much is read for its first rows: some hundreds of rows, well past a screen. */
 const FIRST_ROWS_BYTES = 192 << 10;
+/** Parts read whole for the first rows (workbook, styles, relationships) are at most this large. */
+const MOST_PART_BYTES = 2 << 20;
 /** The shared strings those rows use are looked for in at most this much of the table's start (read in one step). */
 const MOST_STRING_BYTES = 1 << 20;
 
@@ -25,7 +27,8 @@ const DATA_END = new TextEncoder().encode('</sheetData></worksheet>');
  * the codec reads in a way of its own); throws UnusualWorkbook for what the whole read would refuse.
  */
 export async function readFirstRows(bytes: Uint8Array): Promise<WorkbookCells | undefined> {
-  const pkg = new ZipPackage(bytes);
+  // On the page's thread: every part read whole here must be small.
+  const pkg = new ZipPackage(bytes, MOST_PART_BYTES);
   const layout = await packageLayout(pkg);
   const first = layout.sheets[0];
   if (!first || pkg.sizeOf(first.path) < FIRST_ROWS_FROM_BYTES) return undefined;

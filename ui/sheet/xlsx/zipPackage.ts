@@ -31,7 +31,11 @@ interface Entry {
 export class ZipPackage {
   private readonly entries = new Map<string, Entry>();
 
-  constructor(private readonly bytes: Uint8Array) {
+  /** `mostPerPart`: the largest part `unpack` takes on (a larger one is unusual for this read). */
+  constructor(
+    private readonly bytes: Uint8Array,
+    private readonly mostPerPart = Infinity,
+  ) {
     const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
     const length = bytes.length;
     const u16 = (at: number) => (at >= 0 && at + 2 <= length ? view.getUint16(at, true) : unusual('damaged package'));
@@ -81,6 +85,7 @@ export class ZipPackage {
   /** The unpacked bytes of an entry; unusual when it does not unpack to exactly its stated size. */
   async unpack(path: string): Promise<Uint8Array> {
     const entry = this.entries.get(keyOf(path)) ?? unusual('a missing part');
+    if (entry.unpacked > this.mostPerPart) unusual('a part too large for this read');
     const data = this.bytes.subarray(entry.dataStart, entry.dataStart + entry.packed);
     return entry.method === STORED ? data : inflate(data, entry.unpacked);
   }
