@@ -269,3 +269,25 @@ test('a large sheet draws the cells in view and edits deep rows like any other',
   expect(back[2549]).toEqual([25490, 25491, 25492, '深处', 25494, 25495, 25496, 25497, 25498, 25499]);
   expect(back[4999]![9]).toBe(49999);
 });
+
+test('a long sheet shows its first rows while the rest is read; what is typed meanwhile stays, and saving waits for the whole', async ({ page }) => {
+  const rows = Array.from({ length: 40_000 }, (_, r) => [`行${r + 1}`, r, r * 2, r % 2 === 0, r / 4]);
+  const workbook = utils.book_new();
+  utils.book_append_sheet(workbook, utils.aoa_to_sheet(rows), '长表');
+  utils.book_append_sheet(workbook, utils.aoa_to_sheet([['另一页']]), '二');
+  await openWorkbook(page, { name: 'long.xlsx', bytes: new Uint8Array(write(workbook, { type: 'array', bookType: 'xlsx', bookSST: true })) });
+  await expect(cell(page, 'A2')).toHaveText('行2');
+  await cell(page, 'B2').click();
+  await page.keyboard.type('先写');
+  await page.keyboard.press('Enter');
+  await expect(saveButton(page)).toBeEnabled({ timeout: 90_000 });
+  await expect(cell(page, 'B2')).toHaveText('先写');
+  await page.keyboard.press('Control+End');
+  await expect(addressBox(page)).toHaveValue('E40000');
+  await expect(page.getByText('二', { exact: true })).toBeVisible();
+  const saved = await save(page);
+  const back = utils.sheet_to_json<unknown[]>(read(saved.bytes).Sheets['长表']!, { header: 1 });
+  expect(back[1]).toEqual(['行2', '先写', 2, false, 0.25]);
+  expect(back).toHaveLength(40_000);
+  expect(back[39_999]).toEqual(['行40000', 39_999, 79_998, false, 9999.75]);
+});

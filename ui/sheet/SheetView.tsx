@@ -39,11 +39,17 @@ export function SheetView({ file, active = true, onHandle }: ViewerProps) {
   useEffect(() => {
     const reading = new AbortController();
     const slicer = pageSlicer();
-    loadWorkbook(file.buffer, (bytes) => readCellsInWorkers(bytes, reading.signal, slicer), slicer).then(
+    // A large sheet's first rows are shown while the rest is read; edits made over them stay.
+    const showFirstRows = (first: LoadedWorkbook) => {
+      if (reading.signal.aborted) return;
+      setBook(first);
+      setHistory(startHistory(first.sheets.length));
+    };
+    loadWorkbook(file.buffer, (bytes) => readCellsInWorkers(bytes, reading.signal, slicer), slicer, showFirstRows).then(
       (read) => {
         if (reading.signal.aborted) return;
         setBook(read);
-        setHistory(startHistory(read.sheets.length));
+        setHistory((h) => (h.present.edits.length === read.sheets.length ? h : startHistory(read.sheets.length)));
       },
       (error: unknown) => {
         if (!reading.signal.aborted) setFailure(error ?? new Error('unknown'));
@@ -89,25 +95,27 @@ export function SheetView({ file, active = true, onHandle }: ViewerProps) {
   const accessesRef = useRef(accesses);
   accessesRef.current = accesses;
 
+  // Saving, finding and printing wait for the whole workbook.
+  const whole = book && !book.partial ? book : undefined;
   const save = useMemo(() => {
-    if (!book) return undefined;
+    if (!whole) return undefined;
     return async (): Promise<boolean> => {
       setSaving(true);
       const taken = generation;
       try {
         // The writers work in one step: the disabled button is painted first.
         const [{ saveWorkbook }] = await Promise.all([import('./writing/saveWorkbook'), pageSlicer().beforeLongStep()]);
-        const ok = await saveWorkbook(file, book, accessesRef.current);
+        const ok = await saveWorkbook(file, whole, accessesRef.current);
         if (ok) setSavedVersion(taken);
         return ok;
       } finally {
         setSaving(false);
       }
     };
-  }, [book, file, generation]);
+  }, [whole, file, generation]);
 
   const find = useMemo<FindProvider | undefined>(() => {
-    if (!book) return undefined;
+    if (!whole) return undefined;
     let hits: { sheet: number; cell: CellAddress }[] = [];
     return {
       search(query, report) {
@@ -127,7 +135,7 @@ export function SheetView({ file, active = true, onHandle }: ViewerProps) {
         hits = [];
       },
     };
-  }, [book]);
+  }, [whole]);
 
   useEffect(() => {
     if (reveal && reveal.sheet === current) {
@@ -139,7 +147,7 @@ export function SheetView({ file, active = true, onHandle }: ViewerProps) {
   const currentRef = useRef(current);
   currentRef.current = current;
   const print = useMemo(() => {
-    if (!book) return undefined;
+    if (!whole) return undefined;
     return async (progress: (done: number, total: number) => void, signal: AbortSignal): Promise<HTMLElement> => {
       const { printSheet } = await import('./print/printSheetView');
       const sheet = currentRef.current;
@@ -147,7 +155,7 @@ export function SheetView({ file, active = true, onHandle }: ViewerProps) {
       if (!access) throw new Error('工作表没有可打印的内容');
       return printSheet(access, new Uint8Array(file.buffer), sheet, workspace.current?.selected(), progress, signal);
     };
-  }, [book, file]);
+  }, [whole, file]);
 
   const dirty = generation !== savedVersion;
   // The frame's reporter returns a value; an effect must not hand that to React as its cleanup.
@@ -159,11 +167,11 @@ export function SheetView({ file, active = true, onHandle }: ViewerProps) {
     <div style={VIEW_STYLE}>
       <div style={VIEW_TOOLBAR_STYLE}>
         {!failure && (
-          <button type="button" className="btn primary" data-sheet-save="" disabled={saving || !book} onClick={() => void save?.()}>
+          <button type="button" className="btn primary" data-sheet-save="" disabled={saving || !whole} onClick={() => void save?.()}>
             <Save size={16} /> {saving ? '保存中…' : xls ? '另存为 xlsx' : '保存'}
           </button>
         )}
-        {!book && !failure && <span style={LOADING_STYLE}>解析中…</span>}
+        {!whole && !failure && <span style={LOADING_STYLE}>解析中…</span>}
       </div>
       {book && book.sheets.length > 1 && <SheetSwitcher names={book.sheets.map((s) => s.name)} active={current} onSelect={setCurrent} />}
       {failure ? (

@@ -71,13 +71,15 @@ describe('loadSheets on content the codec refuses', () => {
     expect(await sheetsFor(fixtureBytes(fixture))).toStrictEqual([{ name: 'Sheet1', rows: [[text]] }]);
   });
 
-  it('leaves the opened buffer untouched', async () => {
+  it('leaves the opened buffer whole: the reader sees its bytes, the codec reads a copy', async () => {
     const bytes = fixtureBytes('workbook.xlsx');
     const buffer = bufferOf(bytes);
-    await loadSheets(buffer, async (copy) => {
-      copy.fill(0);
+    let seen: Uint8Array | undefined;
+    await loadSheets(buffer, async (given) => {
+      seen = given.slice();
       return undefined;
     }, UNSLICED);
+    expect(seen).toStrictEqual(bytes);
     expect(new Uint8Array(buffer)).toStrictEqual(bytes);
   });
 });

@@ -5,27 +5,51 @@ import { builtinFormat } from './reading/shownText';
 import { readCellLooks } from './reading/stylesXml';
 import type { WorkbookCells } from './workbookCells';
 import { assertWorkbookUnpackSize } from './workbookLimits';
-import { copyInSlices, type WorkSlicer } from './workSlicer';
+import { readFirstRows } from './xlsx/firstRows';
+import type { WorkSlicer } from './workSlicer';
 
-/** Reads the cells of an XLSX package from a copy it may keep; undefined when the codec is to read the file instead. */
+/** Reads the cells of an XLSX package from bytes it must neither change nor keep (it copies what it hands on); undefined when the codec is to read the file instead. */
 export type CellReader = (bytes: Uint8Array) => Promise<WorkbookCells | undefined>;
 
 /** A workbook as the view shows it: its sheets and the looks their cells refer to. */
 export interface LoadedWorkbook {
   sheets: SheetData[];
   look: WorkbookLook;
+  /** Only the first rows of the first sheet (the other sheets empty): the whole workbook is still being read. */
+  partial?: boolean;
 }
 
 /**
  * The sheets to show for a file. XLSX packages are read by `readCells` (the workers) when it
  * takes them on; everything else, and every package it leaves, by the workbook codec. A sheet
- * without rows shows one empty cell. Rejects with the reader's error when the file cannot be read.
+ * without rows shows one empty cell. A large first sheet's first rows may go to `onFirstRows`
+ * before (never after) the whole workbook. Rejects with the reader's error when the file cannot be read.
  */
-export async function loadWorkbook(buffer: ArrayBuffer, readCells: CellReader, slicer: WorkSlicer): Promise<LoadedWorkbook> {
-  const bytes = await copyInSlices(new Uint8Array(buffer), slicer);
+export async function loadWorkbook(
+  buffer: ArrayBuffer,
+  readCells: CellReader,
+  slicer: WorkSlicer,
+  onFirstRows?: (first: LoadedWorkbook) => void,
+): Promise<LoadedWorkbook> {
+  const bytes = new Uint8Array(buffer);
   assertWorkbookUnpackSize(bytes);
-  const cells = looksLikeZip(bytes) ? await readCells(bytes) : undefined;
+  const zip = looksLikeZip(bytes);
+  const reading = zip ? readCells(bytes) : undefined;
+  let done = false;
+  if (zip && onFirstRows) {
+    // Read here, from the start of the sheet alone, while the workers read the whole package.
+    readFirstRows(bytes)
+      .then((cells) => cells && assembleSheets(cells, slicer).then((sheets) => ({ sheets, look: workbookLook(cells) })))
+      .then((first) => first && !done && onFirstRows({ ...withCells(first), partial: true }))
+      .catch(() => undefined);
+  }
+  const cells = await reading;
   const read = cells ? { sheets: await assembleSheets(cells, slicer), look: workbookLook(cells) } : await readWithCodec(buffer, slicer);
+  done = true;
+  return withCells(read);
+}
+
+function withCells(read: LoadedWorkbook): LoadedWorkbook {
   return { ...read, sheets: read.sheets.map((sheet) => (sheet.rows.length === 0 ? { ...sheet, rows: [['']] } : sheet)) };
 }
 

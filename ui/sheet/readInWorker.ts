@@ -5,6 +5,7 @@ import { copyInSlices, type WorkSlicer } from './workSlicer';
 import { joinItems, type ItemsRead } from './xlsx/sharedStrings';
 
 interface Answer {
+  room?: ArrayBuffer;
   tail?: ArrayBuffer;
   items?: ItemsRead | null;
   read?: SheetsRead;
@@ -17,6 +18,7 @@ interface Answer {
  * sheets and then, when the strings outweigh the sheets, the last stretch of the string table —
  * while the page cuts the strings into texts as they come, a slice at a time. Undefined when a worker leaves the file
  * to the codec or cannot run; rejects when `signal` aborts (the workers are then stopped).
+ * `bytes` are read, never changed or kept.
  */
 export async function readCellsInWorkers(bytes: Uint8Array, signal: AbortSignal, slicer: WorkSlicer): Promise<WorkbookCells | undefined> {
   const strings = new ReaderWorker();
@@ -27,10 +29,18 @@ export async function readCellsInWorkers(bytes: Uint8Array, signal: AbortSignal,
   };
   signal.addEventListener('abort', stop, { once: true });
   try {
-    const copy = await copyInSlices(bytes, slicer);
+    // Each worker gets a copy of its own, written into memory the worker made room with: new
+    // memory takes long to be first written (a quarter of a second for 30 MB here), the copy itself little.
+    strings.post({ room: bytes.length }, []);
+    sheets.post({ room: bytes.length }, []);
+    const rooms = await Promise.all([strings.next(), sheets.next()]);
+    const [forStrings, forSheets] = rooms.map((answer) => answer?.room);
+    if (!forStrings || !forSheets) return undefined;
+    signal.throwIfAborted();
+    const copy = await copyInSlices(bytes, slicer, new Uint8Array(forStrings));
     strings.post({ strings: copy.buffer }, [copy.buffer]);
-    const whole = bytes.byteOffset === 0 && bytes.byteLength === bytes.buffer.byteLength ? bytes : bytes.slice();
-    sheets.post({ sheets: whole.buffer as ArrayBuffer }, [whole.buffer]);
+    const whole = await copyInSlices(bytes, slicer, new Uint8Array(forSheets));
+    sheets.post({ sheets: whole.buffer }, [whole.buffer]);
 
     const firstHalf = (async () => {
       let answer = await strings.next();

@@ -1,12 +1,12 @@
 // A worker that reads part of an XLSX package off the page's thread. Its jobs, answered in the
 // order they come: the shared strings (answering first, when they outweigh the sheets, with the
 // bytes of the table's last stretch to hand to the other worker), the sheets, or such a last
-// stretch of shared strings. A job the worker leaves to the workbook codec is answered with the reason.
+// stretch of shared strings; or room for the package's bytes (see readCellsInWorkers). A job the worker leaves to the workbook codec is answered with the reason.
 import { sheetBuffers, tableBuffers } from './workbookCells';
 import { readItems } from './xlsx/sharedStrings';
 import { readSharedStringHalf, readSheetParts } from './xlsx/readPackage';
 
-export type WorkerJob = { strings: ArrayBuffer } | { sheets: ArrayBuffer } | { tail: ArrayBuffer };
+export type WorkerJob = { room: number } | { strings: ArrayBuffer } | { sheets: ArrayBuffer } | { tail: ArrayBuffer };
 
 const scope = self as unknown as {
   onmessage: ((event: MessageEvent<WorkerJob>) => void) | null;
@@ -20,7 +20,11 @@ scope.onmessage = ({ data }) => {
 };
 
 async function run(job: WorkerJob): Promise<void> {
-  if ('strings' in job) {
+  if ('room' in job) {
+    // Fresh memory costs most where it is first written: here, not on the page's thread.
+    const room = new Uint8Array(job.room).fill(0);
+    scope.postMessage({ room: room.buffer }, [room.buffer]);
+  } else if ('strings' in job) {
     const items = await readSharedStringHalf(new Uint8Array(job.strings), (tail) => scope.postMessage({ tail: tail.buffer }, [tail.buffer]));
     scope.postMessage({ items: items ?? null }, items ? tableBuffers(items.table) : []);
   } else if ('sheets' in job) {

@@ -12,5 +12,9 @@ describe('copyInSlices', () => {
     expect(copy.length).toBe(bytes.length - 1);
     expect(copy.findIndex((b, i) => b !== bytes[i + 1])).toBe(-1);
     expect(turns).toBe(3);
+    // Into room made elsewhere: that very memory.
+    const room = new Uint8Array(copy.length);
+    expect(await copyInSlices(bytes.subarray(1), slicer, room)).toBe(room);
+    expect(room.findIndex((b, i) => b !== copy[i])).toBe(-1);
   });
 });

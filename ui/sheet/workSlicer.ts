@@ -27,11 +27,12 @@ export function pageSlicer(sliceMs = 16): WorkSlicer {
 const COPY_STRETCH = 2 * 1024 * 1024;
 
 /**
- * A copy of `bytes`, made a stretch at a time: copying a large workbook in one step held the page
- * up for a tenth of a second and more.
+ * A copy of `bytes`, made a stretch at a time (into `room` when given, which must be as long):
+ * copying a large workbook in one step held the page up for a tenth of a second and more.
  */
-export async function copyInSlices(bytes: Uint8Array, slicer: WorkSlicer): Promise<Uint8Array<ArrayBuffer>> {
-  const copy = new Uint8Array(bytes.length);
+export async function copyInSlices(bytes: Uint8Array, slicer: WorkSlicer, room?: Uint8Array<ArrayBuffer>): Promise<Uint8Array<ArrayBuffer>> {
+  const copy = room ?? new Uint8Array(bytes.length);
+  if (copy.length !== bytes.length) throw new RangeError('room of another size');
   for (let at = 0; at < bytes.length; at += COPY_STRETCH) {
     copy.set(bytes.subarray(at, at + COPY_STRETCH), at);
     await slicer.breathe();

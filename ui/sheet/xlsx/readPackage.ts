@@ -1,6 +1,6 @@
 import { decodeCell, type CellAddress } from '../cellRange';
 import { sharedStringsHold, type SharedTexts, type SheetsRead, type WorkbookCells } from '../workbookCells';
-import { packageLayout } from './packageLayout';
+import { packageLayout, type PackageLayout } from './packageLayout';
 import { itemStretches, readItems, readSharedStrings, type ItemsRead } from './sharedStrings';
 import { readSheetCells } from './sheetCells';
 import { TextTableBuilder } from './textTable';
@@ -56,11 +56,17 @@ export async function readSheetParts(bytes: Uint8Array): Promise<SheetsRead> {
     for (const path of part.notes) notes.push(...notePositions(decoder.decode(await pkg.unpack(path))));
     sheets.push(readSheetCells(part.name, await pkg.unpack(part.path), { texts, notes }));
   }
+  return { sheets, texts: texts.finish(), ...(await workbookWide(pkg, layout)) };
+}
+
+/** What the whole workbook shares: styles, theme, the 1904 date system, defined names. */
+export async function workbookWide(pkg: ZipPackage, layout: PackageLayout): Promise<Omit<SheetsRead, 'sheets' | 'texts'>> {
+  const decoder = new TextDecoder();
   const styles = layout.styles ? decoder.decode(await pkg.unpack(layout.styles)) : undefined;
   const theme = pkg.has('xl/theme/theme1.xml') ? decoder.decode(await pkg.unpack('xl/theme/theme1.xml')) : undefined;
   const workbookXml = decoder.decode(await pkg.unpack(layout.workbook));
   const workbookPr = /<(?:\w+:)?workbookPr\b[^>]*>/.exec(workbookXml)?.[0] ?? '';
-  return { sheets, texts: texts.finish(), styles, theme, date1904: /date1904="(1|true)"/.test(workbookPr), names: definedNames(workbookXml) };
+  return { styles, theme, date1904: /date1904="(1|true)"/.test(workbookPr), names: definedNames(workbookXml) };
 }
 
 /** Where a notes part puts its notes (plain and threaded notes both name their cell in `ref`). */

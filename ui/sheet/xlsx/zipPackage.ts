@@ -11,6 +11,8 @@ const DEFLATED = 8;
 /** Encryption flags (traditional, strong, central directory): the codec refuses such entries. */
 const ENCRYPTED = 0x2041;
 const HAS_DESCRIPTOR = 0x0008;
+/** Packed bytes handed to the decoder at a time. */
+const INFLATE_PIECE = 256 * 1024;
 
 interface Entry {
   name: string;
@@ -29,7 +31,11 @@ interface Entry {
 export class ZipPackage {
   private readonly entries = new Map<string, Entry>();
 
-  constructor(private readonly bytes: Uint8Array) {
+  /** `mostPerPart`: the largest part `unpack` takes on (a larger one is unusual for this read). */
+  constructor(
+    private readonly bytes: Uint8Array,
+    private readonly mostPerPart = Infinity,
+  ) {
     const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
     const length = bytes.length;
     const u16 = (at: number) => (at >= 0 && at + 2 <= length ? view.getUint16(at, true) : unusual('damaged package'));
@@ -79,8 +85,16 @@ export class ZipPackage {
   /** The unpacked bytes of an entry; unusual when it does not unpack to exactly its stated size. */
   async unpack(path: string): Promise<Uint8Array> {
     const entry = this.entries.get(keyOf(path)) ?? unusual('a missing part');
+    if (entry.unpacked > this.mostPerPart) unusual('a part too large for this read');
     const data = this.bytes.subarray(entry.dataStart, entry.dataStart + entry.packed);
     return entry.method === STORED ? data : inflate(data, entry.unpacked);
+  }
+
+  /** The first `most` unpacked bytes of an entry (all of a shorter one), unpacking no further. */
+  async unpackStart(path: string, most: number): Promise<Uint8Array> {
+    const entry = this.entries.get(keyOf(path)) ?? unusual('a missing part');
+    const data = this.bytes.subarray(entry.dataStart, entry.dataStart + entry.packed);
+    return entry.method === STORED ? data.subarray(0, most) : inflate(data, Math.min(most, entry.unpacked), true);
   }
 }
 
@@ -138,13 +152,19 @@ function hasZip64Field(bytes: Uint8Array, start: number, length: number): boolea
   return false;
 }
 
-/** Inflates with the platform's decoder, never holding more than the stated size. */
-async function inflate(data: Uint8Array, size: number): Promise<Uint8Array> {
+/** Inflates with the platform's decoder, never holding more than `size` bytes; with `start`, only the first `size`. */
+async function inflate(data: Uint8Array, size: number, start = false): Promise<Uint8Array> {
   const stream = new DecompressionStream('deflate-raw');
   const writer = stream.writable.getWriter();
-  // Failures surface through the reading side below.
-  writer.write(data as Uint8Array<ArrayBuffer>).then(() => writer.close()).catch(() => undefined);
   const reader = stream.readable.getReader();
+  // Fed a piece at a time, as the unpacked bytes are taken: the decoder inflates a whole piece at
+  // once, and given all at once it would hold the entry's every unpacked byte twice over (and
+  // unpack all of it when only its start is wanted). Failures surface through the reading side.
+  let stopped = false;
+  void (async () => {
+    for (let at = 0; at < data.length && !stopped; at += INFLATE_PIECE) await writer.write(data.subarray(at, at + INFLATE_PIECE) as Uint8Array<ArrayBuffer>);
+    if (!stopped) await writer.close();
+  })().catch(() => undefined);
   const out = new Uint8Array(size);
   let filled = 0;
   try {
@@ -152,8 +172,11 @@ async function inflate(data: Uint8Array, size: number): Promise<Uint8Array> {
       const { done, value } = await reader.read();
       if (done) break;
       if (filled + value.length > size) {
+        stopped = true;
         await reader.cancel().catch(() => undefined);
-        unusual('an entry larger than stated');
+        if (!start) unusual('an entry larger than stated');
+        out.set(value.subarray(0, size - filled), filled);
+        return out;
       }
       out.set(value, filled);
       filled += value.length;
