@@ -124,6 +124,9 @@ export function drawGrid(ctx: CanvasRenderingContext2D, scene: GridScene, view: 
   ctx.fillStyle = colours.card;
   ctx.fillRect(part.x, part.y, part.w, part.h);
   ctx.textBaseline = 'alphabetic';
+  // Cell texts are short runs: kerning and careful shaping cost more than they show.
+  ctx.fontKerning = 'none';
+  ctx.textRendering = 'optimizeSpeed';
 
   const bodyX = headWidth + frozenWidth;
   const bodyY = headHeight + frozenHeight;
