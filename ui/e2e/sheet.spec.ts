@@ -264,9 +264,19 @@ test('a large sheet draws the cells in view and edits deep rows like any other',
   await clickCell(page, 'D2550');
   await page.keyboard.type('深处');
   await page.keyboard.press('Enter');
+  // A typed number wider than a column without a width of its own widens it, in the view and the saved file.
+  const narrow = (await cell(page, 'K2550').boundingBox())!.width;
+  await clickCell(page, 'K2550');
+  await page.keyboard.type('1234567.891');
+  await page.keyboard.press('Enter');
+  await expect(cell(page, 'K2550')).toHaveText('1234567.891');
+  expect((await cell(page, 'K2550').boundingBox())!.width).toBeGreaterThan(narrow);
   const saved = await save(page);
+  // Widths count characters of 7 px digits.
+  const widened = read(saved.bytes, { cellStyles: true }).Sheets['大表']!['!cols']?.[10];
+  expect(Math.round((widened?.width ?? 0) * 7)).toBe(Math.round((await cell(page, 'K2550').boundingBox())!.width));
   const back = utils.sheet_to_json<unknown[]>(read(saved.bytes).Sheets['大表']!, { header: 1 });
-  expect(back[2549]).toEqual([25490, 25491, 25492, '深处', 25494, 25495, 25496, 25497, 25498, 25499]);
+  expect(back[2549]).toEqual([25490, 25491, 25492, '深处', 25494, 25495, 25496, 25497, 25498, 25499, 1234567.891]);
   expect(back[4999]![9]).toBe(49999);
 });
 

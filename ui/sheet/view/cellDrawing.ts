@@ -1,5 +1,6 @@
 import type { CellValue } from '../cellValue';
 import type { CellLook } from '../reading/sheetLook';
+import { shownText } from '../reading/shownText';
 import type { Axis } from './axis';
 import type { SheetAccess } from './sheetAccess';
 
@@ -90,8 +91,9 @@ export const TEXT_PADDING = 8;
 export function cellDrawing(access: SheetAccess, r: number, c: number, width: number, cols?: Axis, reachEnd = 0): CellDrawing {
   const value = access.valueAt(r, c);
   const look = access.lookAt(r, c);
-  const error = access.errorAt(r, c) !== undefined;
-  const shown = access.shownAt(r, c);
+  const code = access.errorAt(r, c);
+  const error = code !== undefined;
+  const shown = shownText(value, look, code, access.book.date1904);
   // A number too wide for its cell is shown as #### rather than cut, as spreadsheet programs do.
   const tooWide = typeof value === 'number' && !error && !look?.wrap && !surelyFits(shown, width - 4) && textWidth(shown, look?.bold) > width - 4;
   const text = tooWide ? '#'.repeat(Math.max(1, Math.floor((width - 6) / textWidth('#', look?.bold)))) : shown;

@@ -38,6 +38,8 @@ export interface GridView {
 /** A cell or header as drawn, in view coordinates (for the page's accessible mirror of the view). */
 export interface DrawnCell {
   ref: string;
+  /** Its row, zero-based. */
+  row: number;
   x: number;
   y: number;
   width: number;
@@ -110,12 +112,11 @@ export function frozenInView(scene: Pick<GridScene, 'rows' | 'cols' | 'frozen' |
  * numbers, and the selection, each pane clipped to its place. Only rows and columns in view are
  * touched, so a frame costs the same anywhere in a sheet of any size.
  */
-export function drawGrid(ctx: CanvasRenderingContext2D, scene: GridScene, view: GridView, only?: ViewRect): Drawn {
+export function drawGrid(ctx: CanvasRenderingContext2D, scene: GridScene, view: GridView): Drawn {
   const { rows, cols, frozen, headWidth, headHeight, colours } = scene;
   const { width: frozenWidth, height: frozenHeight } = frozenInView(scene, view);
   const drawn: Drawn = { cells: [], heads: [] };
-  // A part of the view may be drawn alone, everything clipped to it.
-  const part = only ?? { x: 0, y: 0, w: view.width, h: view.height };
+  const part = { x: 0, y: 0, w: view.width, h: view.height };
   ctx.save();
   ctx.beginPath();
   ctx.rect(part.x, part.y, part.w, part.h);
@@ -123,6 +124,9 @@ export function drawGrid(ctx: CanvasRenderingContext2D, scene: GridScene, view: 
   ctx.fillStyle = colours.card;
   ctx.fillRect(part.x, part.y, part.w, part.h);
   ctx.textBaseline = 'alphabetic';
+  // Cell texts are short runs: kerning and careful shaping cost more than they show.
+  ctx.fontKerning = 'none';
+  ctx.textRendering = 'optimizeSpeed';
 
   const bodyX = headWidth + frozenWidth;
   const bodyY = headHeight + frozenHeight;
@@ -253,7 +257,7 @@ function drawPane(ctx: CanvasRenderingContext2D, scene: GridScene, pane: Pane, d
     ctx.fillRect(x + w - 1, y, 1, h);
     ctx.fillRect(x, y + h - 1, w, 1);
     if (access.filled(m.s.r, m.s.c)) texts.push({ r: m.s.r, c: m.s.c, x, y, h, own: w, drawing: cellDrawing(access, m.s.r, m.s.c, w) });
-    else drawn.cells.push({ ref: `${columnName(m.s.c)}${m.s.r + 1}`, x, y, width: w, height: h, text: '', bold: false });
+    else drawn.cells.push({ ref: `${columnName(m.s.c)}${m.s.r + 1}`, row: m.s.r, x, y, width: w, height: h, text: '', bold: false });
   }
 
   // Texts that may pass their cell are cut at the cell's edge: one clip per column for the
@@ -270,7 +274,7 @@ function drawPane(ctx: CanvasRenderingContext2D, scene: GridScene, pane: Pane, d
     if (next !== font) ctx.font = font = next;
     ctx.fillStyle = plainColour(look?.color) ?? colours.fg;
     drawText(ctx, drawing, x, y, w, h, clip);
-    drawn.cells.push({ ref: `${columnName(t.c)}${t.r + 1}`, x, y, width: w, height: h, text, bold: !!look?.bold });
+    drawn.cells.push({ ref: `${columnName(t.c)}${t.r + 1}`, row: t.r, x, y, width: w, height: h, text, bold: !!look?.bold });
   };
   for (const t of texts) {
     const { drawing, h } = t;
@@ -300,7 +304,7 @@ function drawPane(ctx: CanvasRenderingContext2D, scene: GridScene, pane: Pane, d
     for (let c = cFirst; c <= cLast; c++) {
       const x = X(c);
       const w = X(c + 1) - x;
-      if (w > 0 && !access.filled(r, c) && !access.mergeAt(r, c)) drawn.cells.push({ ref: `${columnName(c)}${r + 1}`, x, y, width: w, height: h, text: '', bold: false });
+      if (w > 0 && !access.filled(r, c) && !access.mergeAt(r, c)) drawn.cells.push({ ref: `${columnName(c)}${r + 1}`, row: r, x, y, width: w, height: h, text: '', bold: false });
     }
   }
 

@@ -7,7 +7,8 @@ const RULES = `
 .sg-view { position: sticky; top: 0; left: 0; z-index: 0; overflow: hidden; }
 .sg-view canvas { display: block; }
 .sg-mirror { position: absolute; left: 0; top: 0; right: 0; bottom: 0; overflow: hidden; pointer-events: none; }
-.sg-mirror > div { position: absolute; overflow: hidden; white-space: pre; color: transparent; font-size: 13px; line-height: 1.3; }
+.sg-mirror-row { display: contents; }
+.sg-mirror-row > div { position: absolute; overflow: hidden; white-space: pre; color: transparent; font-size: 13px; line-height: 1.3; }
 .sg-layer { position: absolute; left: 0; top: 0; z-index: 1; }
 .sg-editor { position: absolute; box-sizing: border-box; z-index: 2; margin: 0; resize: none; overflow: hidden; font: inherit; font-size: 13px;
   padding: 1px 3px; border: 2px solid var(--primary, #2563eb); background: var(--card); color: var(--fg); outline: none; white-space: pre; }
