@@ -14,8 +14,9 @@ import {
   layoutColumn,
   pagesInView,
   positionOf,
-  rasterSize,
+  rasterPlan,
   spotAt,
+  type RasterPlan,
   type ReadingSpot,
 } from './layout/pageLayout';
 import { rangeBoxes, rangeText, selectedRanges, type TextSelection } from './layout/textSelection';
@@ -304,14 +305,16 @@ export function PdfView({ file, active, onHandle }: ViewerProps) {
     if (outline.length) setPanelOpen(true);
   }, [outline.length]);
 
+  // Pages in view and beside them keep a raster (only the part near the view of a page larger than the screen).
   const rasters = useMemo(() => {
-    const out: (readonly [number, number] | null)[] = [];
-    for (let i = 0; i < layout.tops.length; i++) {
-      const near = active && i >= first - 1 && i <= last + 1;
-      out.push(near ? rasterSize(layout.widths[i], layout.heights[i], dpr) : null);
+    const out = new Map<number, RasterPlan | null>();
+    if (!active) return out;
+    const view = { left: scroll.left, top: scroll.top, width: areaSize.w, height: areaSize.h };
+    for (let i = Math.max(0, first - 1); i <= Math.min(layout.tops.length - 1, last + 1); i++) {
+      out.set(i, rasterPlan((columnWidth - layout.widths[i]) / 2, layout.tops[i], layout.widths[i], layout.heights[i], view, dpr));
     }
     return out;
-  }, [layout, active, first, last, dpr]);
+  }, [layout, active, first, last, dpr, scroll, areaSize, columnWidth]);
 
   // Only the pages near the view are in the document: a long file costs no more to show or zoom than a short one.
   const mounted: number[] = [];
@@ -381,7 +384,7 @@ export function PdfView({ file, active, onHandle }: ViewerProps) {
                   top={layout.tops[i]}
                   width={layout.widths[i]}
                   height={layout.heights[i]}
-                  raster={rasters[i]}
+                  raster={rasters.get(i) ?? null}
                   version={versions[i] ?? 0}
                   queue={queue}
                   overlay={overlays.get(i) ?? EMPTY_OVERLAY}
