@@ -38,7 +38,10 @@ const browser = await chromium.launch({
 const pids = () => descendants(process.pid).filter((p) => p !== server.pid);
 const print = (name, value) => console.log(`${name} ${typeof value === 'number' ? value.toFixed(0) : value}`);
 
-/** Resolves once every page in view shows a raster of the size its box asks for. */
+/**
+ * Resolves once every page in view shows a raster as sharp as the display (one raster pixel per
+ * device pixel) over all of its part in view (a page larger than the screen is drawn in part).
+ */
 const allInViewDrawn = () => {
   const area = document.querySelector('[data-page]')?.parentElement?.parentElement;
   if (!area) return false;
@@ -51,8 +54,11 @@ const allInViewDrawn = () => {
   return pages.length > 0 && pages.every((p) => {
     const r = p.getBoundingClientRect();
     const c = p.querySelector('canvas');
-    const want = Math.round(r.width * dpr);
-    return c?.dataset.drawn && Math.abs(Number(c.dataset.drawn.split('x')[0]) - want) <= 1;
+    if (!c?.dataset.drawn) return false;
+    const b = c.getBoundingClientRect();
+    const sharp = Math.abs(Number(c.dataset.drawn.split('x')[0]) - b.width * dpr) <= 1.5;
+    const covers = b.top <= Math.max(r.top, view.top) + 1 && b.bottom >= Math.min(r.bottom, view.bottom) - 1;
+    return sharp && covers;
   });
 };
 

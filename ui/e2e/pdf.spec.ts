@@ -90,7 +90,19 @@ test.describe('on a high-density display', () => {
     await page.getByLabel('缩放').selectOption('2');
     await expect(page.getByLabel('缩放')).toHaveValue('2');
     await page.screenshot({ path: '/tmp/pdfproto/zoom2.png' });
-    await expect(drawn(page, 1)).toHaveAttribute('data-drawn', '3264x4224');
+    // At 200 % a page is larger than the screen: only its part in and near the view is drawn, as sharp as the display.
+    const drawnInView = () =>
+      drawn(page, 1).evaluate((c: HTMLCanvasElement) => {
+        const raster = c.getBoundingClientRect();
+        const pageBox = c.parentElement!.getBoundingClientRect();
+        const view = c.closest('[data-page]')!.parentElement!.parentElement!.getBoundingClientRect();
+        return {
+          sharp: Math.abs(c.width - raster.width * 2) <= 2,
+          covers: raster.top <= Math.max(pageBox.top, view.top) + 1 && raster.bottom >= Math.min(pageBox.bottom, view.bottom) - 1,
+          part: c.width * c.height < 3264 * 4224,
+        };
+      });
+    await expect.poll(drawnInView).toEqual({ sharp: true, covers: true, part: true });
     await page.keyboard.press('Control+0');
     await expect(drawn(page, 1)).toHaveAttribute('data-drawn', '1632x2112');
 

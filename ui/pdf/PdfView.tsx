@@ -1,13 +1,11 @@
-import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type PointerEvent as ReactPointerEvent } from 'react';
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
 import { FailureNotice } from '../frame/FailureNotice';
 import type { FindProvider } from '../frame/find';
-import { showNotice } from '../frame/notices';
-import { saveAndTell } from '../frame/saving';
 import { useViewerHandle } from '../frame/useViewerHandle';
 import type { ViewerHandle, ViewerProps } from '../frame/viewerProps';
 import { toggledTool, type ToolMode } from './annotations';
 import { CommentPrompt } from '../frame/CommentPrompt';
-import type { Box, Destination, OutlineItem, Point } from './engine/types';
+import type { Destination, OutlineItem } from './engine/types';
 import {
   clampZoom,
   defaultZoom,
@@ -16,17 +14,17 @@ import {
   layoutColumn,
   pagesInView,
   positionOf,
-  rasterSize,
+  rasterPlan,
   spotAt,
+  type RasterPlan,
   type ReadingSpot,
 } from './layout/pageLayout';
-import { charNear, charUnder, rangeBoxes, rangeText, selectedRanges, type TextSelection } from './layout/textSelection';
-import { openExternalLink } from './openExternalLink';
+import { rangeBoxes, rangeText, selectedRanges, type TextSelection } from './layout/textSelection';
 import { buildPdfPrint } from './print/pdfPrint';
 import { pagedPrintOf } from './print/hostPrint';
-import { annotatedFileName } from './outputName';
 import { EngineDocument, EngineError } from './pdfEngine';
-import { EMPTY_OVERLAY, PageView, type PageOverlay } from './view/PageView';
+import { pageOverlays } from './view/pageOverlays';
+import { EMPTY_OVERLAY, PageView } from './view/PageView';
 import { PasswordPrompt } from './view/PasswordPrompt';
 import { PdfToolbar, type ZoomChoice } from './view/PdfToolbar';
 import { RenderQueue } from './view/renderQueue';
@@ -34,40 +32,16 @@ import { SidePanel, type PanelTab } from './view/SidePanel';
 import { usePdfAnnotations } from './view/usePdfAnnotations';
 import { usePdfFind } from './view/usePdfFind';
 import { usePdfKeys } from './view/usePdfKeys';
+import { usePdfSave } from './view/usePdfSave';
+import { usePagePointer, type PendingComment } from './view/usePagePointer';
 import { usePageTexts } from './view/usePageTexts';
+import { useDevicePixelRatio } from './view/useDevicePixelRatio';
 
 const COMMENT_PLACEHOLDER = '批注内容（Enter 确定）';
-/** A highlight drawn over no text must span more than this fraction of the page both ways. */
-const MIN_SPAN = 0.01;
 /** A selection over more pages than this shows and copies only its first pages' text. */
 const MAX_SELECTED_PAGES = 500;
 
 type Phase = { kind: 'opening' } | { kind: 'password'; wrong: number } | { kind: 'ready'; doc: EngineDocument } | { kind: 'failed'; error: unknown };
-
-type Drag =
-  | { kind: 'select'; page: number; start: Point; anchor?: number; moved: boolean }
-  | { kind: 'highlight'; page: number; start: Point; end: Point; anchor?: number }
-  | { kind: 'ink'; page: number; points: Point[] };
-
-function contains(b: Box, p: Point, slack = 0): boolean {
-  return p.x >= b.x - slack && p.x <= b.x + b.w + slack && p.y >= b.y - slack && p.y <= b.y + b.h + slack;
-}
-
-function spanBox(a: Point, b: Point): Box {
-  return { x: Math.min(a.x, b.x), y: Math.min(a.y, b.y), w: Math.abs(a.x - b.x), h: Math.abs(a.y - b.y) };
-}
-
-function useDevicePixelRatio(): number {
-  const [dpr, setDpr] = useState(() => window.devicePixelRatio || 1);
-  useEffect(() => {
-    const query = matchMedia(`(resolution: ${dpr}dppx)`);
-    const changed = () => setDpr(window.devicePixelRatio || 1);
-    query.addEventListener('change', changed);
-    return () => query.removeEventListener('change', changed);
-  }, [dpr]);
-  return dpr;
-}
-
 
 /** A PDF: sharp pages at any zoom, text to select, copy and find, outline and links, real annotations. */
 export function PdfView({ file, active, onHandle }: ViewerProps) {
@@ -246,147 +220,32 @@ export function PdfView({ file, active, onHandle }: ViewerProps) {
     const [a, b] = [Math.min(selection.page, selection.focusPage), Math.max(selection.page, selection.focusPage)];
     for (let p = a; p <= Math.min(b, a + MAX_SELECTED_PAGES); p++) if (!texts.current.has(p)) void loadText(p);
   }, [selection, loadText]);
-  const [drag, setDrag] = useState<Drag | null>(null);
-  const dragRef = useRef<Drag | null>(null);
-  dragRef.current = drag;
-  const [pending, setPending] = useState<{ page: number; at: Point; x: number; y: number } | null>(null);
+  const [pending, setPending] = useState<PendingComment | null>(null);
 
   // ---- pointer on the pages ----
-  const pageUnder = (e: { clientY: number }): number | undefined => {
-    const el = area.current;
-    const lay = layoutRef.current;
-    if (!el || !lay?.tops.length) return undefined;
-    const y = e.clientY - el.getBoundingClientRect().top + el.scrollTop;
-    return Math.min(lay.tops.length - 1, Math.max(0, pagesInView(lay, y, 1)[0]));
-  };
-  const pointOn = (page: number, e: { clientX: number; clientY: number }): Point | undefined => {
-    const layer = area.current?.querySelector(`[data-page-layer="${page}"]`);
-    if (!layer) return undefined;
-    const r = layer.getBoundingClientRect();
-    return { x: (e.clientX - r.left) / r.width, y: (e.clientY - r.top) / r.height };
-  };
-  const onPointerDown = useCallback(
-    (page: number, at: Point, e: ReactPointerEvent<HTMLDivElement>) => {
-      if (e.button !== 0) return;
-      e.preventDefault();
-      area.current?.focus({ preventScroll: true });
-      if (tool === 'comment') {
-        setTool('none');
-        setPending({ page, at, x: e.clientX, y: e.clientY });
-        return;
-      }
-      if (tool === 'freehand') {
-        setDrag({ kind: 'ink', page, points: [at] });
-        return;
-      }
-      const text = textOf(page);
-      if (tool === 'highlight') {
-        setSelection(null);
-        setDrag({ kind: 'highlight', page, start: at, end: at, anchor: text ? charUnder(text, at, 0.012) : undefined });
-        return;
-      }
-      const hit = [...annotations].reverse().find((a) => a.page === page && contains(a.box, at, 0.003));
-      if (hit) {
-        setSelectedAnnotation(hit.id);
-        setSelection(null);
-        return;
-      }
-      setSelectedAnnotation(undefined);
-      setSelection(null);
-      setDrag({ kind: 'select', page, start: at, anchor: text ? charNear(text, at) : undefined, moved: false });
-    },
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-    [tool, annotations, textVersion],
-  );
-  useEffect(() => {
-    if (!drag) return;
-    const move = (e: PointerEvent) => {
-      const d = dragRef.current;
-      if (!d) return;
-      const at = pointOn(d.page, e);
-      if (!at) return;
-      if (d.kind === 'ink') setDrag({ ...d, points: [...d.points, at] });
-      else if (d.kind === 'highlight') setDrag({ ...d, end: at });
-      else {
-        const moved = d.moved || Math.hypot(at.x - d.start.x, at.y - d.start.y) > 0.003;
-        if (moved !== d.moved) setDrag({ ...d, moved });
-        if (d.anchor === undefined || !moved) return;
-        // The selection follows the pointer onto other pages.
-        const focusPage = pageUnder(e) ?? d.page;
-        const text = textOf(focusPage);
-        if (!text) void loadText(focusPage);
-        const focusAt = focusPage === d.page ? at : pointOn(focusPage, e);
-        const focus = text && focusAt ? charNear(text, focusAt) : undefined;
-        if (focus !== undefined) setSelection({ page: d.page, anchor: d.anchor, focusPage, focus });
-      }
-    };
-    const up = (e: PointerEvent) => {
-      const d = dragRef.current;
-      setDrag(null);
-      if (!d) return;
-      const at = pointOn(d.page, e) ?? (d.kind === 'ink' ? d.points[d.points.length - 1] : d.start);
-      if (d.kind === 'ink') {
-        setTool('none');
-        void create({ kind: 'ink', page: d.page, strokes: [d.points] });
-      } else if (d.kind === 'highlight') {
-        setTool('none');
-        const text = textOf(d.page);
-        const focus = text && d.anchor !== undefined ? charNear(text, at) : undefined;
-        if (text && d.anchor !== undefined && focus !== undefined) {
-          void create({ kind: 'highlight', page: d.page, quads: rangeBoxes(text, d.anchor, focus) });
-        } else {
-          const box = spanBox(d.start, at);
-          if (box.w > MIN_SPAN && box.h > MIN_SPAN) void create({ kind: 'highlight', page: d.page, quads: [box] });
-        }
-      } else if (!d.moved) {
-        const link = links.current.get(d.page)?.find((l) => contains(l.box, d.start));
-        if (link?.dest) goTo(link.dest);
-        else if (link?.url && window.confirm(`打开外部链接？\n${link.url}`)) void openExternalLink(link.url);
-      }
-    };
-    window.addEventListener('pointermove', move);
-    window.addEventListener('pointerup', up);
-    return () => {
-      window.removeEventListener('pointermove', move);
-      window.removeEventListener('pointerup', up);
-    };
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [drag !== null, create, goTo]);
+  const { drag, onPointerDown } = usePagePointer({
+    area,
+    layout: layoutRef,
+    tool,
+    setTool,
+    annotations,
+    setSelectedAnnotation,
+    setSelection,
+    setPending,
+    textOf,
+    loadText,
+    textVersion,
+    links,
+    create,
+    goTo,
+  });
 
   // ---- find ----
   const scrolledTo = useCallback((top: number, left: number) => setScroll({ top, left }), []);
   const { find, hits, hitsVersion, currentHit } = usePdfFind(doc, area, layoutRef, inView, scrolledTo);
 
   // ---- save ----
-  const [saving, setSaving] = useState(false);
-  const save = useCallback(async (): Promise<boolean> => {
-    if (!doc) return false;
-    setSaving(true);
-    try {
-      let bytes: Uint8Array;
-      try {
-        bytes = await doc.save();
-      } catch (error) {
-        // Nothing is written: say why in plain words, the engine's message after it.
-        const why = doc.encrypted ? '此文件的加密方式无法写入批注' : '无法写入批注';
-        showNotice(`保存失败：${why}，未保存任何文件。（${error instanceof Error ? error.message : String(error)}）`, { tone: 'error' });
-        return false;
-      }
-      const ok = await saveAndTell(annotatedFileName(file.name), bytes, async (b) => {
-        // Every page is counted; the annotated pages are read through (all of them would take seconds on a long file).
-        const pagesWithAnnotations = [...new Set(annotations.map((a) => a.page))];
-        const read = await doc.check(b, pagesWithAnnotations);
-        if (read.pages !== doc.pageCount) throw new Error('the saved file has another page count');
-      });
-      if (ok) setDirty(false);
-      return ok;
-    } catch (error) {
-      showNotice(`保存失败：${error instanceof Error ? error.message : String(error)}`, { tone: 'error' });
-      return false;
-    } finally {
-      setSaving(false);
-    }
-  }, [doc, file.name, annotations]);
+  const { saving, save } = usePdfSave(doc, file.name, annotations, () => setDirty(false));
   // The frame's reporter may return a value; an effect must return nothing or a cleanup.
   const report = useCallback((handle: ViewerHandle) => void onHandle?.(handle), [onHandle]);
   const print = useCallback(
@@ -424,30 +283,22 @@ export function PdfView({ file, active, onHandle }: ViewerProps) {
   });
 
   // ---- what each page shows ----
-  const overlays = useMemo(() => {
-    const map = new Map<number, PageOverlay>();
-    const get = (page: number): PageOverlay => map.get(page) ?? { ...EMPTY_OVERLAY };
-    const put = (page: number, patch: Partial<PageOverlay>) => map.set(page, { ...get(page), ...patch });
-    for (const a of annotations) put(a.page, { annotations: [...get(a.page).annotations, a] });
-    if (selectedAnnotation) for (const [page] of map) put(page, { selectedAnnotation });
-    if (selection) for (const r of selectedParts(selection)) put(r.page, { selection: rangeBoxes(r.text, r.from, r.to) });
-    const byPage = new Map<number, Box[]>();
-    hits.current.forEach((h, i) => {
-      if (h.page < first - 1 || h.page > last + 1) return;
-      if (i === currentHit) put(h.page, { currentHit: h.boxes });
-      else byPage.set(h.page, [...(byPage.get(h.page) ?? []), ...h.boxes]);
-    });
-    for (const [page, boxes] of byPage) put(page, { hits: boxes });
-    if (drag?.kind === 'highlight') {
-      const t = textOf(drag.page);
-      const focus = t && drag.anchor !== undefined ? charNear(t, drag.end) : undefined;
-      if (t && drag.anchor !== undefined && focus !== undefined) put(drag.page, { selection: rangeBoxes(t, drag.anchor, focus) });
-      else put(drag.page, { preview: spanBox(drag.start, drag.end) });
-    }
-    if (drag?.kind === 'ink') put(drag.page, { stroke: drag.points });
-    return map;
+  const overlays = useMemo(
+    () =>
+      pageOverlays({
+        annotations,
+        selectedAnnotation,
+        selected: selection ? selectedParts(selection) : [],
+        hits: hits.current,
+        currentHit,
+        first,
+        last,
+        drag,
+        textOf,
+      }),
     // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [annotations, selectedAnnotation, selection, hitsVersion, currentHit, drag, first, last, textVersion]);
+    [annotations, selectedAnnotation, selection, hitsVersion, currentHit, drag, first, last, textVersion],
+  );
 
   const cursor = tool === 'none' ? 'text' : 'crosshair';
   const [panelOpen, setPanelOpen] = useState(false);
@@ -456,14 +307,16 @@ export function PdfView({ file, active, onHandle }: ViewerProps) {
     if (outline.length) setPanelOpen(true);
   }, [outline.length]);
 
+  // Pages in view and beside them keep a raster (only the part near the view of a page larger than the screen).
   const rasters = useMemo(() => {
-    const out: (readonly [number, number] | null)[] = [];
-    for (let i = 0; i < layout.tops.length; i++) {
-      const near = active && i >= first - 1 && i <= last + 1;
-      out.push(near ? rasterSize(layout.widths[i], layout.heights[i], dpr) : null);
+    const out = new Map<number, RasterPlan | null>();
+    if (!active) return out;
+    const view = { left: scroll.left, top: scroll.top, width: areaSize.w, height: areaSize.h };
+    for (let i = Math.max(0, first - 1); i <= Math.min(layout.tops.length - 1, last + 1); i++) {
+      out.set(i, rasterPlan((columnWidth - layout.widths[i]) / 2, layout.tops[i], layout.widths[i], layout.heights[i], view, dpr));
     }
     return out;
-  }, [layout, active, first, last, dpr]);
+  }, [layout, active, first, last, dpr, scroll, areaSize, columnWidth]);
 
   // Only the pages near the view are in the document: a long file costs no more to show or zoom than a short one.
   const mounted: number[] = [];
@@ -533,7 +386,7 @@ export function PdfView({ file, active, onHandle }: ViewerProps) {
                   top={layout.tops[i]}
                   width={layout.widths[i]}
                   height={layout.heights[i]}
-                  raster={rasters[i]}
+                  raster={rasters.get(i) ?? null}
                   version={versions[i] ?? 0}
                   queue={queue}
                   overlay={overlays.get(i) ?? EMPTY_OVERLAY}

@@ -1,7 +1,7 @@
 // The view's side of the PDF engine: one worker for the whole session (started as the open dialog
 // opens, so the first PDF does not wait for the module), and one EngineDocument per open file.
 import type { FindRequest, Reply, Request, Requests } from './engine/protocol';
-import type { AnnotationInfo, FindHit, NewAnnotation, OpenFailure, OutlineItem, PageLink, PageSize, PageText } from './engine/types';
+import type { AnnotationInfo, FindHit, NewAnnotation, OpenFailure, OutlineItem, PageLink, PageSize, PageText, RasterPart } from './engine/types';
 import EngineWorker from './engine/worker?worker';
 
 /** A request the engine refused; `reason` says why an open failed. */
@@ -110,8 +110,8 @@ export class EngineDocument {
     void this.engine.call('close', { doc: this.id }).catch(() => undefined);
   }
 
-  render(page: number, width: number, height: number): Promise<ImageBitmap> {
-    return this.engine.call('render', { doc: this.id, page, width, height });
+  render(page: number, width: number, height: number, part?: RasterPart): Promise<ImageBitmap> {
+    return this.engine.call('render', { doc: this.id, page, width, height, part });
   }
 
   /** The page drawn at the given pixel size as a PNG file (printing). */

@@ -7,6 +7,7 @@ import type {
   AnnotationInfo,
   AnnotationKind,
   Box,
+  RasterPart,
   Destination,
   FindHit,
   NewAnnotation,
@@ -159,6 +160,7 @@ export class PdfiumDocument implements OpenedDocument {
     height: number,
     use: (pixels: Uint8ClampedArray<ArrayBuffer>) => T,
     forPrint = false,
+    part?: RasterPart,
   ): T {
     const { P } = this;
     const { page } = this.page(index);
@@ -168,7 +170,9 @@ export class PdfiumDocument implements OpenedDocument {
       P.FPDFBitmap_FillRect(bitmap, 0, 0, width, height, 0xffffffff);
       // Printing draws the annotations marked for print (and not those hidden from it), as readers do.
       const flags = FPDF_ANNOT | FPDF_REVERSE_BYTE_ORDER | (forPrint ? FPDF_PRINTING : 0);
-      P.FPDF_RenderPageBitmap(bitmap, page, 0, 0, width, height, 0, flags);
+      // A part is the whole page drawn at its size, shifted so that the part lands on the raster.
+      if (part) P.FPDF_RenderPageBitmap(bitmap, page, -part.left, -part.top, part.pageWidth, part.pageHeight, 0, flags);
+      else P.FPDF_RenderPageBitmap(bitmap, page, 0, 0, width, height, 0, flags);
       if (P.FPDFBitmap_GetStride(bitmap) !== width * 4) throw new Error('PDFium raster rows are padded');
       const buffer = P.FPDFBitmap_GetBuffer(bitmap);
       return use(new Uint8ClampedArray(heaps(P).HEAPU8.buffer, buffer, width * height * 4));

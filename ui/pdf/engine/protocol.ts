@@ -1,6 +1,6 @@
 // Messages between the view and the engine's worker. Requests are answered once, by id; a search
 // answers page by page under its own id until it is done or stopped.
-import type { AnnotationInfo, FindHit, NewAnnotation, OpenFailure, OutlineItem, PageLink, PageSize, PageText } from './types';
+import type { AnnotationInfo, FindHit, NewAnnotation, OpenFailure, OutlineItem, PageLink, PageSize, PageText, RasterPart } from './types';
 
 export interface Requests {
   /**
@@ -12,7 +12,8 @@ export interface Requests {
     result: { doc: number; pages: PageSize[]; encrypted: boolean; firstPage?: ImageBitmap };
   };
   close: { args: { doc: number }; result: null };
-  render: { args: { doc: number; page: number; width: number; height: number }; result: ImageBitmap };
+  /** The page drawn into a width × height raster, or only `part` of it (see RasterPart). */
+  render: { args: { doc: number; page: number; width: number; height: number; part?: RasterPart }; result: ImageBitmap };
   pageImage: { args: { doc: number; page: number; width: number; height: number }; result: Blob };
   text: { args: { doc: number; page: number }; result: PageText };
   links: { args: { doc: number; page: number }; result: PageLink[] };

@@ -38,6 +38,17 @@ export interface PageText {
   readonly generated: Uint8Array;
 }
 
+/**
+ * A part of a page drawn on its own (a page larger than the screen): the page is drawn at
+ * `pageWidth` × `pageHeight` device pixels, and the raster holds the part from (`left`, `top`).
+ */
+export interface RasterPart {
+  readonly left: number;
+  readonly top: number;
+  readonly pageWidth: number;
+  readonly pageHeight: number;
+}
+
 export interface Destination {
   readonly page: number;
   /** Where on the page the destination points, when it says (fraction from the top). */

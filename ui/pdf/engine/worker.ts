@@ -7,6 +7,7 @@ import { installCjkSubstitute } from './cjkSubstitute';
 import { singleFace } from './fontFace';
 import { OpenError, PdfiumDocument } from './pdfiumDocument';
 import type { FindRequest, Reply, Request, Requests } from './protocol';
+import type { RasterPart } from './types';
 import { warmUp } from './warmUp';
 
 const self = globalThis as unknown as {
@@ -80,15 +81,21 @@ function docOf(id: number): PdfiumDocument {
 
 type Handlers = { [K in keyof Requests]: (args: Requests[K]['args'], P: WrappedPdfiumModule) => Requests[K]['result'] | Promise<Requests[K]['result']> };
 
+// One canvas serves every raster: a canvas per raster would keep its pixels until the worker's
+// next garbage collection, which a fast scroll at high zoom outruns by hundreds of megabytes.
+let drawing: OffscreenCanvas | undefined;
+
 /** The page drawn as a bitmap the view's canvas takes over. */
-function pageBitmap(doc: PdfiumDocument, page: number, width: number, height: number): ImageBitmap | Promise<ImageBitmap> {
+function pageBitmap(doc: PdfiumDocument, page: number, width: number, height: number, part?: RasterPart): ImageBitmap | Promise<ImageBitmap> {
   // One copy only, from the engine's memory into the canvas, where one is available.
   if (typeof OffscreenCanvas !== 'undefined') {
     return doc.withRaster(page, width, height, (pixels) => {
-      const canvas = new OffscreenCanvas(width, height);
-      canvas.getContext('2d')!.putImageData(new ImageData(pixels, width, height), 0, 0);
-      return canvas.transferToImageBitmap();
-    });
+      drawing ??= new OffscreenCanvas(width, height);
+      drawing.width = width;
+      drawing.height = height;
+      drawing.getContext('2d')!.putImageData(new ImageData(pixels, width, height), 0, 0);
+      return drawing.transferToImageBitmap();
+    }, false, part);
   }
   return createImageBitmap(new ImageData(doc.render(page, width, height), width, height));
 }
@@ -112,7 +119,7 @@ const handlers: Handlers = {
     docs.delete(doc);
     return null;
   },
-  render: ({ doc, page, width, height }) => pageBitmap(docOf(doc), page, width, height),
+  render: ({ doc, page, width, height, part }) => pageBitmap(docOf(doc), page, width, height, part),
   // A page as a PNG file (printing): encoded here, so the page only holds a reference to it.
   pageImage: async ({ doc, page, width, height }) => {
     const canvas = new OffscreenCanvas(width, height);

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { fitPageZoom, fitWidthZoom, layoutColumn, pagesInView, positionOf, rasterSize, spotAt, steppedZoom, MAX_RASTER_PIXELS } from './pageLayout';
+import { fitPageZoom, fitWidthZoom, layoutColumn, pagesInView, positionOf, rasterPlan, rasterSize, spotAt, steppedZoom, MAX_RASTER_PIXELS } from './pageLayout';
 
 const letter = { width: 612, height: 792 };
 const landscape = { width: 792, height: 612 };
@@ -56,5 +56,25 @@ describe('raster size', () => {
     const [w, h] = rasterSize(816 * 4, 1056 * 4, 2);
     expect(w * h).toBeLessThanOrEqual(MAX_RASTER_PIXELS * 1.001);
     expect(w / h).toBeCloseTo(816 / 1056, 2);
+  });
+});
+
+describe('raster plan', () => {
+  const view = { left: 0, top: 3000, width: 1280, height: 900 };
+  it('draws a page whole while it is about the size of the view', () => {
+    expect(rasterPlan(232, 2500, 816, 1056, view, 2)).toEqual({ width: 1632, height: 2112 });
+  });
+
+  it('past that, draws only the part in and near the view, sharp, on a coarse grid', () => {
+    // A letter page at 200 %: 1632 × 2112 CSS px, its top 1000 px above the view's.
+    const plan = rasterPlan(0, 2000, 1632, 2112, view, 1)!;
+    // Vertically: from 1000 − 225 (a quarter view above) down to the grid, to 1000 + 900 + 225 up to it.
+    expect(plan.part).toEqual({ left: 0, top: 768, pageWidth: 1632, pageHeight: 2112 });
+    expect([plan.width, plan.height]).toEqual([1280, 2112 - 768]);
+    // A page far from the view gets no raster at all, and the part's pixels stay within a few views at any zoom.
+    expect(rasterPlan(0, 9000, 1632, 2112, view, 1)).toBeNull();
+    const huge = rasterPlan(0, 0, 816 * 4, 1056 * 4, { ...view, top: 1500 }, 2)!;
+    expect(huge.part!.pageWidth).toBe(816 * 4 * 2);
+    expect(huge.width * huge.height).toBeLessThan(3 * 1280 * 900 * 4);
   });
 });

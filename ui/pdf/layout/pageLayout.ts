@@ -115,3 +115,58 @@ export function rasterSize(w: number, h: number, dpr: number): [number, number] 
   if (w * h * scale * scale > MAX_RASTER_PIXELS) scale = Math.sqrt(MAX_RASTER_PIXELS / (w * h));
   return [Math.max(1, Math.round(w * scale)), Math.max(1, Math.round(h * scale))];
 }
+
+/** A page whose raster would hold more pixels than this many views is drawn only near the view. */
+export const WHOLE_PAGE_VIEWS = 1.5;
+/** A part drawn reaches this far (a fraction of the view's height) above and below the view… */
+export const PART_MARGIN = 0.25;
+/** …with its edges on this grid (CSS px), so that scrolling draws it again only now and then. */
+export const PART_GRID = 256;
+
+/** How a page near the view is drawn: whole, or only the part of it near the view. */
+export interface RasterPlan {
+  /** Raster size in device pixels. */
+  readonly width: number;
+  readonly height: number;
+  /** The part drawn (device px of the page drawn at `pageWidth` × `pageHeight`); absent when whole. */
+  readonly part?: { readonly left: number; readonly top: number; readonly pageWidth: number; readonly pageHeight: number };
+}
+
+/** The visible rectangle of the scrolling column, in column coordinates. */
+export interface ViewRect {
+  readonly left: number;
+  readonly top: number;
+  readonly width: number;
+  readonly height: number;
+}
+
+/**
+ * The raster for a page at (left, top) in the column, w × h CSS px, on a display of `dpr`: the
+ * whole page while it takes no more than WHOLE_PAGE_VIEWS views' pixels; past that (high zoom),
+ * only the part of it in and near the view, so that memory follows the screen and not the zoom.
+ * Null when no part of such a page is near the view.
+ */
+export function rasterPlan(left: number, top: number, w: number, h: number, view: ViewRect, dpr: number): RasterPlan | null {
+  const [rw, rh] = rasterSize(w, h, dpr);
+  if (rw * rh <= WHOLE_PAGE_VIEWS * view.width * view.height * dpr * dpr) return { width: rw, height: rh };
+  const margin = PART_MARGIN * view.height;
+  const snap = (v: number, round: (x: number) => number, max: number) => Math.min(max, Math.max(0, round(v / PART_GRID) * PART_GRID));
+  const x0 = snap(view.left - left, Math.floor, w);
+  const x1 = snap(view.left + view.width - left, Math.ceil, w);
+  const y0 = snap(view.top - margin - top, Math.floor, h);
+  const y1 = snap(view.top + view.height + margin - top, Math.ceil, h);
+  if (x1 <= x0 || y1 <= y0) return null;
+  const pageWidth = Math.round(w * dpr);
+  const pageHeight = Math.round(h * dpr);
+  const px0 = Math.round(x0 * dpr);
+  const py0 = Math.round(y0 * dpr);
+  const px1 = Math.min(pageWidth, Math.round(x1 * dpr));
+  const py1 = Math.min(pageHeight, Math.round(y1 * dpr));
+  return { width: Math.max(1, px1 - px0), height: Math.max(1, py1 - py0), part: { left: px0, top: py0, pageWidth, pageHeight } };
+}
+
+export function samePlan(a: RasterPlan | null, b: RasterPlan | null): boolean {
+  if (a === b) return true;
+  if (!a || !b || a.width !== b.width || a.height !== b.height) return false;
+  return a.part === b.part || (!!a.part && !!b.part && a.part.left === b.part.left && a.part.top === b.part.top && a.part.pageWidth === b.part.pageWidth);
+}

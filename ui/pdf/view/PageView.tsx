@@ -1,5 +1,6 @@
 import { memo, useCallback, useLayoutEffect, useRef, type PointerEvent as ReactPointerEvent } from 'react';
 import type { AnnotationInfo, Box, Point } from '../engine/types';
+import { samePlan, type RasterPlan } from '../layout/pageLayout';
 import type { RenderQueue } from './renderQueue';
 
 export interface PageOverlay {
@@ -19,8 +20,8 @@ export interface PageViewProps {
   readonly top: number;
   readonly width: number;
   readonly height: number;
-  /** Raster size in device pixels, or null when the page keeps no raster. */
-  readonly raster: readonly [number, number] | null;
+  /** How the page's raster is drawn (whole, or the part near the view), or null when it keeps none. */
+  readonly raster: RasterPlan | null;
   /** Goes up when the page's look changed (an annotation made or removed). */
   readonly version: number;
   readonly queue: RenderQueue;
@@ -55,11 +56,11 @@ function PageCanvas({ index, raster, version, queue }: Pick<PageViewProps, 'inde
       canvas.current = null;
     }
   }, []);
-  const [rw, rh] = raster ?? [0, 0];
+  const { width: rw = 0, height: rh = 0, part } = raster ?? {};
   // Asked before the browser paints, so that a raster already at hand shows in the same frame.
   useLayoutEffect(() => {
     if (!raster || !canvas.current) return;
-    const job = queue.request(index, rw, rh);
+    const job = queue.request(index, rw, rh, part);
     let live = true;
     void job.promise.then((bitmap) => {
       const c = canvas.current;
@@ -68,6 +69,12 @@ function PageCanvas({ index, raster, version, queue }: Pick<PageViewProps, 'inde
       const { width, height } = bitmap;
       c.width = width;
       c.height = height;
+      // Placed as the raster arrives: until then the one before stays where it was drawn for.
+      const at = (v: number, whole: number) => `${(v / whole) * 100}%`;
+      c.style.left = part ? at(part.left, part.pageWidth) : '0';
+      c.style.top = part ? at(part.top, part.pageHeight) : '0';
+      c.style.width = part ? at(width, part.pageWidth) : '100%';
+      c.style.height = part ? at(height, part.pageHeight) : '100%';
       // Handed over, not copied: the canvas shows the engine's bitmap itself.
       c.getContext('bitmaprenderer')!.transferFromImageBitmap(bitmap);
       c.dataset.drawn = `${width}x${height}`;
@@ -77,9 +84,9 @@ function PageCanvas({ index, raster, version, queue }: Pick<PageViewProps, 'inde
       job.cancel();
     };
     // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [index, rw, rh, version, queue, raster !== null]);
+  }, [index, rw, rh, part?.left, part?.top, part?.pageWidth, version, queue, raster !== null]);
   if (!raster) return null;
-  return <canvas ref={keep} width={1} height={1} style={{ position: 'absolute', inset: 0, width: '100%', height: '100%' }} />;
+  return <canvas ref={keep} width={1} height={1} style={{ position: 'absolute', left: 0, top: 0, width: '100%', height: '100%' }} />;
 }
 
 export const PageView = memo(function PageView(props: PageViewProps) {
@@ -168,6 +175,6 @@ function samePage(a: PageViewProps, b: PageViewProps): boolean {
     a.overlay === b.overlay &&
     a.cursor === b.cursor &&
     a.onPointerDown === b.onPointerDown &&
-    (a.raster === b.raster || (a.raster !== null && b.raster !== null && a.raster[0] === b.raster[0] && a.raster[1] === b.raster[1]))
+    samePlan(a.raster, b.raster)
   );
 }

@@ -1,11 +1,13 @@
 // Page rasters are drawn one at a time, nearest to the reading position first; a request that is
 // no longer wanted (scrolled away, zoomed again) is dropped before the engine sees it.
+import type { RasterPart } from '../engine/types';
 import type { EngineDocument } from '../pdfEngine';
 
 interface Job {
   readonly page: number;
   readonly width: number;
   readonly height: number;
+  readonly part?: RasterPart;
   resolve(bitmap: ImageBitmap | undefined): void;
   cancelled: boolean;
 }
@@ -19,17 +21,17 @@ export class RenderQueue {
   constructor(private readonly doc: EngineDocument) {}
 
   /** Resolves with the raster, or undefined when cancelled or failed. */
-  request(page: number, width: number, height: number): { promise: Promise<ImageBitmap | undefined>; cancel(): void } {
+  request(page: number, width: number, height: number, part?: RasterPart): { promise: Promise<ImageBitmap | undefined>; cancel(): void } {
     // Page 1 drawn with the open serves the first request for it at that size.
     const first = this.doc.firstPage;
     if (page === 0 && first) {
       this.doc.firstPage = undefined;
-      if (first.width === width && first.height === height) return { promise: Promise.resolve(first), cancel: () => undefined };
+      if (!part && first.width === width && first.height === height) return { promise: Promise.resolve(first), cancel: () => undefined };
       first.close();
     }
     let job!: Job;
     const promise = new Promise<ImageBitmap | undefined>((resolve) => {
-      job = { page, width, height, resolve, cancelled: false };
+      job = { page, width, height, part, resolve, cancelled: false };
     });
     this.jobs.push(job);
     void this.pump();
@@ -52,7 +54,7 @@ export class RenderQueue {
         this.jobs.sort((a, b) => Math.abs(a.page - this.focus) - Math.abs(b.page - this.focus));
         const job = this.jobs.shift()!;
         try {
-          const bitmap = await this.doc.render(job.page, job.width, job.height);
+          const bitmap = await this.doc.render(job.page, job.width, job.height, job.part);
           if (job.cancelled) bitmap.close();
           else job.resolve(bitmap);
         } catch {
