@@ -50,6 +50,7 @@ struct HostState {
 HostState* stateOf(WebKitWebView* view) { return static_cast<HostState*>(g_object_get_data(G_OBJECT(view), kStateKey)); }
 
 void freePrint(PagePrint* print) {
+  g_object_set_data(G_OBJECT(print->operation), kStateKey, nullptr);  // an answer still on its way finds no print
   g_clear_object(&print->operation);
   g_clear_object(&print->context);
   g_clear_object(&print->view);
@@ -150,6 +151,10 @@ void pageAnswered(GObject* source, GAsyncResult* result, gpointer data) {
   auto* print = static_cast<PagePrint*>(g_object_get_data(G_OBJECT(operation), kStateKey));
   g_autoptr(GError) error = nullptr;
   g_autoptr(JSCValue) value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error);
+  if (print == nullptr) {
+    g_object_unref(operation);
+    return;
+  }
   const bool pageCancelled = value != nullptr && jsc_value_is_string(value) && [&] {
     g_autofree char* text = jsc_value_to_string(value);
     return g_strcmp0(text, "cancelled") == 0;

@@ -247,6 +247,42 @@ def host_checks_what_the_page_sends(host, session):
     check(host.process.poll() is None and host.js("return 1 + 1") == "2", "the host is still there to answer")
 
 
+def pdf_through_the_dialog(host, session):
+    """The host users run, page by page: 导出为 PDF… on a PDF tab opens the print dialog with
+    print-to-file preselected; its default button writes every page, each on its own paper, into
+    the downloads folder under the document's name. 打印… then cancelled in the dialog asks for no
+    page and writes nothing."""
+    display, home = session.display, session.home
+    host.wait_js("return !!document.querySelector('[data-page=\"0\"] canvas[data-drawn]')", "the PDF's first page",
+                 timeout=120)
+    before = set(host.windows())
+    activate(session, "export-pdf")
+    dialog = wait_for(lambda: [w for w in host.windows() if w not in before], "the print dialog", timeout=60)[0]
+    display.run("xdotool", "windowfocus", "--sync", dialog)
+    display.run("xdotool", "key", "Return")
+    exported = os.path.join(home, "Downloads", "turned.pdf")
+    wait_for(lambda: os.path.exists(exported) and pdf_pages_or_none(exported) == 3, "the exported PDF", timeout=120)
+    sizes = page_sizes(exported)
+    check([(round(w), round(h)) for w, h in sizes] == [(400, 600), (792, 612), (600, 400)] and
+          len(page_pictures(exported)) == 3,
+          f"the dialog's default button writes turned.pdf into Downloads: each page a picture on its own paper ({sizes})")
+    host.wait_js("return !document.querySelector('[data-testid=print-progress]') && window.qlPrintPage === undefined",
+                 "the page to hear that the print is over")
+
+    before, files = set(host.windows()), sorted(os.listdir(os.path.join(home, "Downloads")))
+    host.js("window.qlPagesAsked = 0; const asked = new MutationObserver(() => {"
+            " if (document.querySelector('[data-testid=print-progress]')) qlPagesAsked++; });"
+            " asked.observe(document.body, {childList: true, subtree: true}); return true;")
+    activate(session, "print")
+    dialog = wait_for(lambda: [w for w in host.windows() if w not in before], "the print dialog again", timeout=60)[0]
+    display.run("xdotool", "windowfocus", "--sync", dialog)
+    display.run("xdotool", "key", "Escape")
+    wait_for(lambda: dialog not in host.windows(), "the dialog to close on Escape")
+    host.wait_js("return window.qlPrintPage === undefined", "the page to hear that the print was cancelled")
+    check(host.js("return qlPagesAsked") == "0" and sorted(os.listdir(os.path.join(home, "Downloads"))) == files,
+          "a cancelled dialog asks for no page and writes nothing")
+
+
 def pdf_pages_or_none(path):
     try:
         return pdf_facts(path)[0]
@@ -281,6 +317,10 @@ def main():
         del os.environ["QL_TEST_PRINT_FOLDER"]
         host = session.start()
         through_the_dialog(host, session)
+        host.key("ctrl+q")
+        host.wait_exit()
+        host = session.start([pdf])
+        pdf_through_the_dialog(host, session)
         host.key("ctrl+q")
         host.wait_exit()
 

@@ -132,6 +132,25 @@ describe('page-by-page print in the host', () => {
     expect(notices).toEqual([]);
   });
 
+  it('draws the next page of the same paper while the host writes this one, one page ahead at most', async () => {
+    const desktop = fakeHost();
+    desktop.hold();
+    const viewer = pagedViewer();
+    viewer.handle.pagedPrint = { ...viewer.handle.pagedPrint, pages: [0, 1, 2].map(() => ({ widthMm: 210, heightMm: 297 })) };
+    await act(async () => root.render(<PrintController target={() => ({ name: 'a.pdf', handle: viewer.handle })} />));
+    await act(async () => requestPrint());
+    await desktop.release();
+    await settle();
+    expect(viewer.asked.map(([index]) => index)).toEqual([0, 1]);
+    await desktop.release();
+    await settle();
+    expect(viewer.asked.map(([index]) => index)).toEqual([0, 1, 2]);
+    await desktop.release();
+    await settle();
+    expect(viewer.asked.map(([index]) => index)).toEqual([0, 1, 2]);
+    expect(desktop.answers).toEqual([0, 1, 2].map((i) => btoa(`page ${i} 420x594`)));
+  });
+
   it('取消 tells the host and the page in flight answers that it was cancelled', async () => {
     const desktop = fakeHost();
     desktop.hold();

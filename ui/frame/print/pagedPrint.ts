@@ -35,6 +35,10 @@ export interface PagedPrintRun {
 export async function printPagedInHost(document: PagedPrint, run: PagedPrintRun): Promise<HostPrintOutcome | undefined> {
   const { pages, pageImage } = document;
   const { signal, onPage } = run;
+  const picture = async (index: number, width: number, height: number) => base64Of(await pageImage(index, width, height));
+  // The next page, drawn while the host writes this one (the host asks for pages in order, and at
+  // the same size when the paper is the same): one page ahead at most.
+  let ahead: { index: number; width: number; height: number; text: Promise<string> } | undefined;
   const drawPage = async (index: number, width: number, height: number): Promise<string> => {
     if (signal.aborted) return 'cancelled';
     const fits = (v: number) => Number.isInteger(v) && v > 0;
@@ -42,10 +46,15 @@ export async function printPagedInHost(document: PagedPrint, run: PagedPrintRun)
       throw new RangeError(`no page ${index} at ${width} × ${height}`);
     }
     onPage(index, pages.length);
-    const image = await pageImage(index, width, height);
+    const drawn = ahead?.index === index && ahead.width === width && ahead.height === height ? ahead.text : picture(index, width, height);
+    ahead = undefined;
+    const text = await drawn;
     if (signal.aborted) return 'cancelled';
-    const text = await base64Of(image);
-    if (signal.aborted) return 'cancelled';
+    const next = pages[index + 1];
+    if (next && next.widthMm === pages[index].widthMm && next.heightMm === pages[index].heightMm) {
+      ahead = { index: index + 1, width, height, text: picture(index + 1, width, height) };
+      ahead.text.catch(() => undefined);  // told when the host asks for it
+    }
     onPage(index + 1, pages.length);
     return text;
   };
@@ -58,6 +67,7 @@ export async function printPagedInHost(document: PagedPrint, run: PagedPrintRun)
     return outcome;
   } finally {
     signal.removeEventListener('abort', stop);
+    ahead = undefined;
   }
 }
 
