@@ -55,35 +55,46 @@ try {
     cdp.on('Tracing.dataCollected', ({ value }) => events.push(...value));
     const traced = new Promise((resolve) => cdp.once('Tracing.tracingComplete', resolve));
     let t0 = 0;
-    let chosenAt = 0;
     const load = readFileSync('/proc/loadavg', 'utf8').split(' ')[0];
     t0 = await chooseInOpenPanel(page, file, {
       beforeChoice: async () => {
-        await cdp.send('Tracing.start', { categories: 'toplevel,blink.user_timing,disabled-by-default-devtools.timeline', transferMode: 'ReportEvents' });
+        await cdp.send('Tracing.start', { categories: 'toplevel,blink.user_timing,devtools.timeline,v8,disabled-by-default-devtools.timeline', transferMode: 'ReportEvents' });
         if (process.env.QL_TRACE_NAMES) {
           await cdp.send('Profiler.enable');
           await cdp.send('Profiler.setSamplingInterval', { interval: 200 });
           await cdp.send('Profiler.start');
         }
-        chosenAt = await page.evaluate(() => performance.timeOrigin + performance.now());
       },
     });
     await page.waitForFunction(() => document.querySelector('[data-grid-area] [data-cell]') !== null, null, { polling: 'raf', timeout: 300_000 });
     await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
     const paintMs = performance.now() - t0;
-    const doneAt = await page.evaluate(() => performance.timeOrigin + performance.now());
+    // A large sheet shows its first rows first: the whole workbook is read once 解析中… goes.
+    await page.getByText('解析中…').waitFor({ state: 'hidden', timeout: 300_000 });
+    await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+    const wholeMs = performance.now() - t0;
     const profile = process.env.QL_TRACE_NAMES ? (await cdp.send('Profiler.stop')).profile : undefined;
     await cdp.send('Tracing.end');
     await traced;
     const main = events.find((e) => e.name === 'thread_name' && e.args?.name === 'CrRendererMain');
     const onMain = events.filter((e) => e.ph === 'X' && main && e.pid === main.pid && e.tid === main.tid);
-    const tasks = onMain.filter((e) => e.name === 'RunTask' || e.name === 'ThreadControllerImpl::RunTask');
+    // Each task is traced under one name or another, depending on the browser's version; nested, they are one task.
+    const named = onMain.filter((e) => e.name === 'RunTask' || e.name === 'ThreadControllerImpl::RunTask').sort((a, b) => a.ts - b.ts || b.dur - a.dur);
+    const tasks = [];
+    for (const e of named) if (!tasks.length || e.ts >= tasks.at(-1).ts + tasks.at(-1).dur) tasks.push(e);
     const first = tasks.reduce((m, e) => Math.min(m, e.ts), Infinity);
     const cpu = (e) => (e.tdur ?? e.dur ?? 0) / 1000;
     const total = tasks.reduce((s, e) => s + cpu(e), 0);
     const long = [...tasks].sort((a, b) => b.dur - a.dur).slice(0, 8);
-    console.log(`${path.basename(file)} (load ${load}): choice → grid painted ${paintMs.toFixed(0)} ms (page clock ${(doneAt - chosenAt).toFixed(0)} ms); main-thread CPU ${total.toFixed(0)} ms in ${tasks.length} tasks`);
+    console.log(`${path.basename(file)} (load ${load}): choice → grid painted ${paintMs.toFixed(0)} ms, whole workbook read ${wholeMs.toFixed(0)} ms; main-thread CPU ${total.toFixed(0)} ms in ${tasks.length} tasks, ${tasks.filter((e) => cpu(e) > 50).length} over 50 ms CPU`);
     console.log('  longest tasks (at ms from the first traced task: wall / CPU): ' + long.map((e) => `@${((e.ts - first) / 1000).toFixed(0)} ${(e.dur / 1000).toFixed(0)}/${cpu(e).toFixed(0)}`).join(', '));
+    // The costliest tasks in CPU, with the trace events inside them that took 5 ms or more.
+    for (const task of [...tasks].sort((a, b) => cpu(b) - cpu(a)).slice(0, 4)) {
+      const inside = onMain.filter((e) => !named.includes(e) && e.ts >= task.ts && e.ts + e.dur <= task.ts + task.dur && e.dur >= 5000 && !/RunTask/.test(e.name));
+      const sums = new Map();
+      for (const e of inside) sums.set(e.name, (sums.get(e.name) ?? 0) + cpu(e));
+      console.log(`  CPU ${cpu(task).toFixed(0)} ms @${((task.ts - first) / 1000).toFixed(0)}: ` + [...sums].sort((a, b) => b[1] - a[1]).slice(0, 6).map(([k, v]) => `${k} ${v.toFixed(0)}`).join(', '));
+    }
     if (profile) {
       const self = new Map();
       const byId = new Map(profile.nodes.map((n) => [n.id, n]));

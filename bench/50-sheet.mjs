@@ -1,6 +1,7 @@
 // Driven by bench/50-sheet. Inputs are generated with the codec (and converted by LibreOffice)
 // into $QL_BENCH_WORK/sheet.
 import { execFile, spawn } from 'node:child_process';
+import { readFileSync } from 'node:fs';
 import { mkdir, readFile, rm, writeFile } from 'node:fs/promises';
 import { createRequire } from 'node:module';
 import path from 'node:path';
@@ -27,6 +28,7 @@ const seconds = (x) => `${(x / 1000).toFixed(2)} s`;
 const mib = (x) => `${(x / 1048576).toFixed(1)} MiB`;
 
 const made = new Map();
+const loadAverage = () => readFileSync('/proc/loadavg', 'utf8').split(' ')[0];
 
 /** Numbers, short Chinese texts (shared strings) and booleans in a repeating pattern of columns. */
 async function makeWorkbook(rows, cols) {
@@ -98,23 +100,29 @@ async function openInPage(browser, url, file) {
   await page.waitForFunction(() => document.querySelector('[data-grid-area][data-drawn]') !== null, null, { polling: 'raf', timeout: 300_000 });
   await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
   const paintMs = performance.now() - t0;
+  // A large sheet shows its first rows first; loading lasts until the whole workbook is read (解析中… goes).
+  await page.getByText('解析中…').waitFor({ state: 'hidden', timeout: 300_000 });
+  await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+  const wholeMs = performance.now() - t0;
   const longestTask = await page.evaluate(() => window.__longestTask);
-  return { page, paintMs, longestTask };
+  return { page, paintMs, wholeMs, longestTask };
 }
 
 /** Median open time and the longest task seen over all rounds. */
 async function openRounds(browser, url, file, keepLast = false, rounds = ROUNDS) {
   const paints = [];
+  const wholes = [];
   let longest = 0;
   let kept;
   for (let i = 0; i < rounds; i++) {
-    const { page, paintMs, longestTask } = await openInPage(browser, url, file);
+    const { page, paintMs, wholeMs, longestTask } = await openInPage(browser, url, file);
     paints.push(paintMs);
+    wholes.push(wholeMs);
     longest = Math.max(longest, longestTask);
     if (keepLast && i === rounds - 1) kept = page;
     else await page.close();
   }
-  return { paintMs: median(paints), longest, page: kept };
+  return { paintMs: median(paints), wholeMs: median(wholes), longest, page: kept };
 }
 
 async function heap(page) {
@@ -140,7 +148,8 @@ try {
   await soffice('--convert-to', 'csv', '--outdir', path.join(work, 'csv'), await makeWorkbook(1, 1));
 
   console.log(`target: open → grid painted (median of ${TARGET_OPENS}) beside LibreOffice --convert-to csv of the same file (median of ${ROUNDS})`);
-  console.log('file                                  size      ours      LibreOffice  ratio   longest task while loading');
+  console.log(`(load ${loadAverage()}; "whole": until the whole workbook is read, when a large sheet shows its first rows first)`);
+  console.log('file                                  size      ours      LibreOffice  ratio   longest task while loading  whole');
   const targets = [
     ['100,000 × 20 (shared strings, numbers, booleans)', await makeWorkbook(100_000, 20), '≤ 1.2 s, ≤ 1/10'],
     ['LibreOffice-written, 20,000 × 20', await libreOfficeWorkbook(20_000, 20), '≤ 0.6 s'],
@@ -150,7 +159,7 @@ try {
     const theirs = await libreOfficeMs(file);
     const size = (await readFile(file)).length;
     console.log(
-      `${label.padEnd(36)} ${mib(size).padStart(9)}  ${seconds(ours.paintMs).padStart(8)}  ${seconds(theirs).padStart(11)}  ${(ours.paintMs / theirs).toFixed(2).padStart(5)}   ${ms(ours.longest).padStart(6)}   (target ${goal})`,
+      `${label.padEnd(36)} ${mib(size).padStart(9)}  ${seconds(ours.paintMs).padStart(8)}  ${seconds(theirs).padStart(11)}  ${(ours.paintMs / theirs).toFixed(2).padStart(5)}   ${ms(ours.longest).padStart(6)}   ${seconds(ours.wholeMs).padStart(8)}   (target ${goal})`,
     );
   }
 

@@ -40,8 +40,10 @@ export function SheetView({ file, active = true, onHandle }: ViewerProps) {
     const reading = new AbortController();
     const slicer = pageSlicer();
     // A large sheet's first rows are shown while the rest is read; edits made over them stay.
+    let shownFirst = false;
     const showFirstRows = (first: LoadedWorkbook) => {
       if (reading.signal.aborted) return;
+      shownFirst = true;
       setBook(first);
       setHistory(startHistory(first.sheets.length));
     };
@@ -49,7 +51,7 @@ export function SheetView({ file, active = true, onHandle }: ViewerProps) {
       (read) => {
         if (reading.signal.aborted) return;
         setBook(read);
-        setHistory((h) => (h.present.edits.length === read.sheets.length ? h : startHistory(read.sheets.length)));
+        setHistory((h) => (shownFirst && h.present.edits.length === read.sheets.length ? h : startHistory(read.sheets.length)));
       },
       (error: unknown) => {
         if (!reading.signal.aborted) setFailure(error ?? new Error('unknown'));

@@ -6,6 +6,8 @@ import { joinItems, type ItemsRead } from './xlsx/sharedStrings';
 
 interface Answer {
   room?: ArrayBuffer;
+  /** One source of the next answer's text tables, sent ahead of it. */
+  source?: string;
   tail?: ArrayBuffer;
   items?: ItemsRead | null;
   read?: SheetsRead;
@@ -80,6 +82,7 @@ export async function readCellsInWorkers(bytes: Uint8Array, signal: AbortSignal,
 class ReaderWorker {
   private readonly worker: Worker | undefined;
   private readonly answers: Answer[] = [];
+  private readonly sources: string[] = [];
   private waiting: ((answer: Answer | undefined) => void) | undefined;
   private done = false;
 
@@ -111,6 +114,14 @@ class ReaderWorker {
   }
 
   private receive(answer: Answer): void {
+    if (answer.source !== undefined) {
+      this.sources.push(answer.source);
+      return;
+    }
+    // The sources sent ahead, back into the tables, in the order they were sent.
+    for (const table of [answer.items?.table, answer.read?.texts, answer.tailItems?.table]) {
+      if (table) table.sources = table.sources.map(() => this.sources.shift() ?? '');
+    }
     if (this.waiting) {
       const waiting = this.waiting;
       this.waiting = undefined;

@@ -9,8 +9,8 @@ import { ZipPackage } from './zipPackage';
 
 /** A first sheet that unpacks to less than this is read whole about as soon as its first rows. */
 const FIRST_ROWS_FROM_BYTES = 4 << 20;
-/** Of the first sheet's part, this much is read for its first rows: some hundreds of rows, well past a screen. */
-const FIRST_ROWS_BYTES = 192 << 10;
+/** Of the first sheet's part, this much is read for its first rows: some screens of rows (each step of reading them runs on the page's thread). */
+const FIRST_ROWS_BYTES = 64 << 10;
 /** Parts read whole for the first rows (workbook, styles, relationships) are at most this large. */
 const MOST_PART_BYTES = 2 << 20;
 /** The shared strings those rows use are looked for in at most this much of the table's start (read in one step). */
@@ -56,7 +56,7 @@ export async function readFirstRows(bytes: Uint8Array): Promise<WorkbookCells | 
 async function sharedStart(pkg: ZipPackage, path: string | undefined, used: number): Promise<WorkbookCells['shared'] | undefined> {
   if (used === 0) return { tables: [], count: 0, usable: true };
   if (!path) return undefined;
-  for (let most = 256 << 10; ; most *= 4) {
+  for (let most = 128 << 10; ; most = Math.min(most * 4, MOST_STRING_BYTES)) {
     const part = await pkg.unpackStart(path, most);
     const whole = part.length >= pkg.sizeOf(path);
     const { start } = itemStretches(part);

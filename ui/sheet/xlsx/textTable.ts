@@ -45,14 +45,10 @@ export class TextTableBuilder {
   }
 
   finish(): TextTable {
-    const sources = [decodeLong(this.bytes.subarray(0, this.byteLength)), this.made.join('')];
-    return {
-      sources,
-      source: this.source.subarray(0, this.count),
-      start: this.start.subarray(0, this.count),
-      end: this.end.subarray(0, this.count),
-      count: this.count,
-    };
+    const n = this.count;
+    const table = { sources: [] as string[], source: this.source.subarray(0, n), start: this.start.subarray(0, n), end: this.end.subarray(0, n), count: n };
+    cutSources(table, [decodeLong(this.bytes.subarray(0, this.byteLength)), this.made.join('')]);
+    return table;
   }
 
   private copy(b: Uint8Array, from: number, to: number): void {
@@ -103,6 +99,38 @@ export class TextTableBuilder {
 
 const BUFFER = 0;
 const MADE = 1;
+
+/**
+ * Characters of one source at most: a table crosses from a worker to the page a source to a
+ * message, and taking in one message is one step of the page's (a source of millions of
+ * characters held it up for some 60 ms).
+ */
+const SOURCE_CHARS = 1 << 20;
+/** Sources a table may have (their numbers are bytes). */
+const MOST_SOURCES = 255;
+
+/**
+ * Gives `table` its sources: each of `wholes` (the texts of its numbered source, in order) cut
+ * at text boundaries into pieces of about SOURCE_CHARS, each text renumbered into its piece. A
+ * table that needs no cut keeps the wholes, in order.
+ */
+function cutSources(table: TextTable, wholes: readonly string[]): void {
+  const { source, start, end, sources } = table;
+  const piece = wholes.map(() => sources.push('') - 1);
+  const from = wholes.map(() => 0);
+  for (let id = 0; id < table.count; id++) {
+    const s = source[id]!;
+    if (end[id]! - from[s]! > SOURCE_CHARS && start[id]! > from[s]! && sources.length < MOST_SOURCES) {
+      sources[piece[s]!] = wholes[s]!.slice(from[s], start[id]);
+      piece[s] = sources.push('') - 1;
+      from[s] = start[id]!;
+    }
+    source[id] = piece[s]!;
+    start[id] = start[id]! - from[s]!;
+    end[id] = end[id]! - from[s]!;
+  }
+  wholes.forEach((whole, s) => (sources[piece[s]!] = from[s] === 0 ? whole : whole.slice(from[s])));
+}
 
 /** Whether the last UTF-8 sequence of the bytes is complete. */
 function endsWholeSequence(b: Uint8Array, from: number, to: number): boolean {

@@ -13,6 +13,8 @@ const ENCRYPTED = 0x2041;
 const HAS_DESCRIPTOR = 0x0008;
 /** Packed bytes handed to the decoder at a time. */
 const INFLATE_PIECE = 256 * 1024;
+/** For the start of an entry (read on the page's thread), smaller pieces: each is inflated in one step. */
+const START_PIECE = 16 * 1024;
 
 interface Entry {
   name: string;
@@ -162,7 +164,8 @@ async function inflate(data: Uint8Array, size: number, start = false): Promise<U
   // unpack all of it when only its start is wanted). Failures surface through the reading side.
   let stopped = false;
   void (async () => {
-    for (let at = 0; at < data.length && !stopped; at += INFLATE_PIECE) await writer.write(data.subarray(at, at + INFLATE_PIECE) as Uint8Array<ArrayBuffer>);
+    const piece = start ? START_PIECE : INFLATE_PIECE;
+    for (let at = 0; at < data.length && !stopped; at += piece) await writer.write(data.subarray(at, at + piece) as Uint8Array<ArrayBuffer>);
     if (!stopped) await writer.close();
   })().catch(() => undefined);
   const out = new Uint8Array(size);
