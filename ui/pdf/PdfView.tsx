@@ -127,7 +127,10 @@ export function PdfView({ file, active, onHandle }: ViewerProps) {
   inView.current = { first, last };
   const currentPage = pages.length ? Math.min(pages.length - 1, Math.max(0, pagesInView(layout, scroll.top + areaSize.h / 3, 1)[0])) : 0;
   currentPageRef.current = currentPage;
-  if (queue) queue.focus = currentPage;
+  if (queue) {
+    queue.focus = currentPage;
+    queue.view = [first, last];
+  }
 
   // Zooming keeps the spot under the anchor (the pointer, or the middle of the view) where it is on screen.
   const keepSpot = useRef<{ spot: ReadingSpot; sx: number; sy: number } | null>(null);

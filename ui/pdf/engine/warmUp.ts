@@ -89,7 +89,7 @@ export async function warmUpPdf(): Promise<Uint8Array> {
   return out;
 }
 
-const WARM_UP_ROUNDS = 6;
+const WARM_UP_ROUNDS = 8;
 const FPDF_ANNOT = 0x01;
 const FPDF_REVERSE_BYTE_ORDER = 0x10;
 
@@ -111,7 +111,8 @@ export async function warmUp(P: WrappedPdfiumModule, wanted: () => boolean): Pro
       if (!page) return;
       try {
         if (wanted()) return;
-        const [w, h] = round % 2 ? [1224, 1584] : [816, 1056];
+        // Small, so that a round keeps a real request waiting as little as possible.
+        const [w, h] = [612, 792];
         const bitmap = P.FPDFBitmap_CreateEx(w, h, 4, 0, 0);
         P.FPDFBitmap_FillRect(bitmap, 0, 0, w, h, 0xffffffff);
         P.FPDF_RenderPageBitmap(bitmap, page, 0, 0, w, h, 0, FPDF_ANNOT | FPDF_REVERSE_BYTE_ORDER);

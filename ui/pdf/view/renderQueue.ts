@@ -1,5 +1,6 @@
-// Page rasters are drawn one at a time, nearest to the reading position first; a request that is
-// no longer wanted (scrolled away, zoomed again) is dropped before the engine sees it.
+// Page rasters are drawn one at a time, the pages in view first and nearest to the reading
+// position first; a request that is no longer wanted (scrolled away, zoomed again) is dropped
+// before the engine sees it.
 import type { RasterPart } from '../engine/types';
 import type { EngineDocument } from '../pdfEngine';
 
@@ -17,6 +18,8 @@ export class RenderQueue {
   private busy = false;
   /** The page the reader is at; the job nearest to it goes first. */
   focus = 0;
+  /** The pages in view, which go before their neighbours. */
+  view: readonly [number, number] = [0, 0];
 
   constructor(private readonly doc: EngineDocument) {}
 
@@ -34,7 +37,8 @@ export class RenderQueue {
       job = { page, width, height, part, resolve, cancelled: false };
     });
     this.jobs.push(job);
-    void this.pump();
+    // Started once the requests of the same update are all in, so that the right one goes first.
+    queueMicrotask(() => void this.pump());
     return {
       promise,
       cancel: () => {
@@ -51,7 +55,9 @@ export class RenderQueue {
       for (;;) {
         this.jobs = this.jobs.filter((j) => !j.cancelled);
         if (this.jobs.length === 0) return;
-        this.jobs.sort((a, b) => Math.abs(a.page - this.focus) - Math.abs(b.page - this.focus));
+        const [first, last] = this.view;
+        const rank = (j: Job) => (j.page >= first && j.page <= last ? 0 : 1e9) + Math.abs(j.page - this.focus);
+        this.jobs.sort((a, b) => rank(a) - rank(b));
         const job = this.jobs.shift()!;
         try {
           const bitmap = await this.doc.render(job.page, job.width, job.height, job.part);
