@@ -287,7 +287,7 @@ test('a long sheet shows its first rows while the rest is read; what is typed me
   utils.book_append_sheet(workbook, utils.aoa_to_sheet([['另一页']]), '二');
   await openWorkbook(page, { name: 'long.xlsx', bytes: new Uint8Array(write(workbook, { type: 'array', bookType: 'xlsx', bookSST: true })) });
   await expect(cell(page, 'A2')).toHaveText('行2');
-  await cell(page, 'B2').click();
+  await clickCell(page, 'B2');
   await page.keyboard.type('先写');
   await page.keyboard.press('Enter');
   await expect(saveButton(page)).toBeEnabled({ timeout: 90_000 });
