@@ -47,7 +47,12 @@ function fakeHost() {
     messages,
     answers,
     hold: () => void (holdPages = true),
-    release: () => act(async () => held.shift()?.()),
+    /** Lets the next held page go, once the host has reached it. */
+    release: () =>
+      act(async () => {
+        await vi.waitFor(() => expect(held.length).toBeGreaterThan(0));
+        held.shift()!();
+      }),
   };
 }
 
@@ -74,7 +79,15 @@ let notices: readonly Notice[] = [];
 let stopWatching: () => void;
 
 const panel = () => document.querySelector('[data-testid=print-progress]');
-const settle = () => act(async () => new Promise((r) => setTimeout(r, 0)));
+/** Waits for a state: pictures are encoded asynchronously, so a busy machine takes a while. */
+const until = (check: () => void) =>
+  vi.waitFor(
+    async () => {
+      await act(async () => undefined);
+      check();
+    },
+    { timeout: 10_000 },
+  );
 
 beforeEach(() => {
   host = document.createElement('div');
@@ -114,16 +127,14 @@ describe('page-by-page print in the host', () => {
     // While the host's dialog is open (no page asked yet), the page shows nothing.
     expect(panel()).toBeNull();
     await desktop.release();
-    await settle();
-    expect(panel()?.textContent).toContain('正在打印… 1 / 2');
+    await until(() => expect(panel()?.textContent).toContain('正在打印… 1 / 2'));
     await desktop.release();
-    await settle();
+    await until(() => expect(panel()).toBeNull());
     expect(viewer.asked).toEqual([
       [0, 420, 594],
       [1, 594, 420],
     ]);
     expect(desktop.answers).toEqual([btoa('page 0 420x594'), btoa('page 1 594x420')]);
-    expect(panel()).toBeNull();
     expect(window.qlPrintPage).toBeUndefined();
     // The host printed it: no print view was built, nothing went through the browser's print.
     expect(viewer.print).not.toHaveBeenCalled();
@@ -140,13 +151,11 @@ describe('page-by-page print in the host', () => {
     await act(async () => root.render(<PrintController target={() => ({ name: 'a.pdf', handle: viewer.handle })} />));
     await act(async () => requestPrint());
     await desktop.release();
-    await settle();
-    expect(viewer.asked.map(([index]) => index)).toEqual([0, 1]);
+    await until(() => expect(viewer.asked.map(([index]) => index)).toEqual([0, 1]));
     await desktop.release();
-    await settle();
-    expect(viewer.asked.map(([index]) => index)).toEqual([0, 1, 2]);
+    await until(() => expect(viewer.asked.map(([index]) => index)).toEqual([0, 1, 2]));
     await desktop.release();
-    await settle();
+    await until(() => expect(desktop.answers).toHaveLength(3));
     expect(viewer.asked.map(([index]) => index)).toEqual([0, 1, 2]);
     expect(desktop.answers).toEqual([0, 1, 2].map((i) => btoa(`page ${i} 420x594`)));
   });
@@ -164,14 +173,13 @@ describe('page-by-page print in the host', () => {
     await act(async () => root.render(<PrintController target={() => ({ name: 'a.pdf', handle: viewer.handle })} />));
     await act(async () => requestPrint());
     await desktop.release();
-    await settle();
+    await until(() => expect(panel()?.textContent).toContain('取消'));
     const cancel = [...panel()!.querySelectorAll('button')].find((b) => b.textContent === '取消')!;
     await act(async () => cancel.click());
     expect(desktop.messages.map((m) => m.request)).toEqual(['print-pages', 'print-cancel']);
     await act(async () => releasePicture?.());
-    await settle();
-    expect(desktop.answers).toEqual(['cancelled']);
-    expect(panel()).toBeNull();
+    await until(() => expect(desktop.answers).toEqual(['cancelled']));
+    await until(() => expect(panel()).toBeNull());
     expect(notices).toEqual([]);
   });
 
@@ -193,8 +201,7 @@ describe('page-by-page print in the host', () => {
     };
     await act(async () => root.render(<PrintController target={() => ({ name: 'a.pdf', handle: viewer.handle })} />));
     await act(async () => requestPrint());
-    await settle();
-    expect(answer).toBeInstanceOf(RangeError);
+    await until(() => expect(answer).toBeInstanceOf(RangeError));
     expect(viewer.asked).toEqual([]);
   });
 
@@ -203,8 +210,7 @@ describe('page-by-page print in the host', () => {
     const print = vi.spyOn(window, 'print').mockImplementation(() => undefined);
     await act(async () => root.render(<PrintController target={() => ({ name: 'a.pdf', handle: viewer.handle })} />));
     await act(async () => requestPrint());
-    await settle();
-    expect(viewer.print).toHaveBeenCalledTimes(1);
+    await until(() => expect(viewer.print).toHaveBeenCalledTimes(1));
     expect(print).toHaveBeenCalledTimes(1);
     expect(viewer.asked).toEqual([]);
   });
