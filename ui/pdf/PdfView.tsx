@@ -35,7 +35,7 @@ import { usePdfKeys } from './view/usePdfKeys';
 import { usePdfSave } from './view/usePdfSave';
 import { usePagePointer, type PendingComment } from './view/usePagePointer';
 import { usePageTexts } from './view/usePageTexts';
-import { useDevicePixelRatio } from './view/useDevicePixelRatio';
+import { useDevicePixelRatio } from '../frame/useDevicePixelRatio';
 
 const COMMENT_PLACEHOLDER = '批注内容（Enter 确定）';
 /** A selection over more pages than this shows and copies only its first pages' text. */

@@ -1,4 +1,5 @@
 import { forwardRef, useCallback, useEffect, useImperativeHandle, useLayoutEffect, useMemo, useRef, useState } from 'react';
+import { useDevicePixelRatio } from '../../frame/useDevicePixelRatio';
 import type { CellAddress, CellRange } from '../cellRange';
 import { Axis } from './axis';
 import { toHtmlTable, toTsv } from './clipboard';
@@ -97,6 +98,10 @@ export const SheetWorkspace = forwardRef<WorkspaceHandle, Props>(function SheetW
   }, []);
 
   useEffect(() => () => window.clearTimeout(mirrorTimer.current), []);
+
+  // Another screen or a browser zoom changes the pixel ratio without a resize: draw sharp again.
+  const pixelRatio = useDevicePixelRatio();
+  useLayoutEffect(() => follow(), [pixelRatio, follow]);
 
   useLayoutEffect(() => {
     const area = areaRef.current;
