@@ -1,54 +1,23 @@
 // Where the time of opening a large workbook goes: every main-thread task between the choice
 // and the first painted grid (wall and CPU), the longest ones, and with QL_TRACE_NAMES=1 the
 // script functions sampled on the main thread. Driven by bench/50-sheet-load.
-import { mkdir, writeFile } from 'node:fs/promises';
+import { mkdir } from 'node:fs/promises';
 import { readFileSync } from 'node:fs';
-import { spawn } from 'node:child_process';
-import { createRequire } from 'node:module';
 import path from 'node:path';
 import { chooseInOpenPanel } from './open-panel.mjs';
+import { browserOnPage, makeGridWorkbook } from './50-sheet-inputs.mjs';
 
-const root = process.env.QL_ROOT;
-const build = process.env.QL_BUILD_DIR;
 const work = path.join(process.env.QL_BENCH_WORK, 'sheet-load');
-const dist = path.join(build, 'ui', 'dist');
-const requireUi = createRequire(path.join(root, 'ui', 'package.json'));
-const { chromium } = requireUi('playwright-core');
-const XLSX = requireUi('@e965/xlsx');
 const ROWS = Number(process.env.QL_ROWS ?? 100_000);
 const COLS = 20;
 
-/** The workbook of bench/50-sheet: numbers, short Chinese shared strings and booleans. */
-async function makeWorkbook(rows, cols) {
-  const file = path.join(work, `grid-${rows}x${cols}.xlsx`);
-  const aoa = [];
-  for (let r = 0; r < rows; r++) {
-    const row = [];
-    for (let c = 0; c < cols; c++) {
-      const k = c % 5;
-      row.push(k === 0 || k === 2 ? r * cols + c + 0.25 : k === 4 ? (r + c) % 3 === 0 : `文本${r}-${c}`);
-    }
-    aoa.push(row);
-  }
-  const workbook = XLSX.utils.book_new();
-  XLSX.utils.book_append_sheet(workbook, XLSX.utils.aoa_to_sheet(aoa), '数据');
-  await writeFile(file, XLSX.write(workbook, { type: 'buffer', bookType: 'xlsx', compression: true, bookSST: true }));
-  return file;
-}
-
 await mkdir(work, { recursive: true });
-const file = process.env.QL_FILE ?? (await makeWorkbook(ROWS, COLS));
-const port = 20000 + Math.floor(Math.random() * 20000);
-const server = spawn('node', [path.join(root, 'scripts', 'serve-page.mjs'), dist, String(port)], { stdio: ['ignore', 'pipe', 'inherit'] });
-await new Promise((resolve) => server.stdout.once('data', resolve));
-const browser = await chromium.launch({
-  executablePath: '/usr/bin/chromium',
-  args: ['--headless', '--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update', '--disable-sync'],
-});
+const file = process.env.QL_FILE ?? (await makeGridWorkbook(work, ROWS, COLS));
+const { browser, url, close } = await browserOnPage();
 try {
   for (let round = 0; round < Number(process.env.QL_ROUNDS ?? 2); round++) {
     const page = await browser.newPage({ viewport: { width: 1200, height: 800 } });
-    await page.goto(`http://127.0.0.1:${port}/index.html`);
+    await page.goto(`${url}index.html`);
     await page.getByText('青岚办公 · 轻量全格式读改').first().waitFor();
     const cdp = await page.context().newCDPSession(page);
     const events = [];
@@ -111,6 +80,5 @@ try {
     await page.close();
   }
 } finally {
-  await browser.close();
-  server.kill();
+  await close();
 }

@@ -1,37 +1,14 @@
 // Driven by bench/50-sheet-scroll. The workbook is generated with the codec into $QL_BENCH_WORK/sheet-scroll.
-import { spawn } from 'node:child_process';
-import { mkdir, writeFile } from 'node:fs/promises';
-import { existsSync } from 'node:fs';
-import { createRequire } from 'node:module';
+import { mkdir } from 'node:fs/promises';
 import path from 'node:path';
 import { chooseInOpenPanel } from './open-panel.mjs';
+import { browserOnPage, makeGridWorkbook } from './50-sheet-inputs.mjs';
 import { scrollGaps } from './50-sheet-scroll-gaps.mjs';
 
-const root = process.env.QL_ROOT;
-const dist = path.join(process.env.QL_BUILD_DIR, 'ui', 'dist');
 const work = path.join(process.env.QL_BENCH_WORK, 'sheet-scroll');
-const requireUi = createRequire(path.join(root, 'ui', 'package.json'));
-const { chromium } = requireUi('playwright-core');
-const XLSX = requireUi('@e965/xlsx');
 const ROWS = 100_000;
 const COLS = 20;
 const FRAMES = 120;
-
-/** The same pattern as bench/50-sheet: numbers, short Chinese texts (shared strings), booleans. */
-async function makeWorkbook() {
-  const file = path.join(work, `grid-${ROWS}x${COLS}.xlsx`);
-  if (existsSync(file)) return file;
-  const aoa = Array.from({ length: ROWS }, (_, r) =>
-    Array.from({ length: COLS }, (_, c) => {
-      const k = c % 5;
-      return k === 0 || k === 2 ? r * COLS + c + 0.25 : k === 4 ? (r + c) % 3 === 0 : `文本${r}-${c}`;
-    }),
-  );
-  const workbook = XLSX.utils.book_new();
-  XLSX.utils.book_append_sheet(workbook, XLSX.utils.aoa_to_sheet(aoa), '数据');
-  await writeFile(file, XLSX.write(workbook, { type: 'buffer', bookType: 'xlsx', compression: true, bookSST: true }));
-  return file;
-}
 
 const KINDS = {
   script: ['FunctionCall', 'EvaluateScript', 'TimerFire', 'FireAnimationFrame', 'EventDispatch', 'RunMicrotasks', 'V8.Execute'],
@@ -42,17 +19,11 @@ const KINDS = {
 };
 
 await mkdir(work, { recursive: true });
-const file = await makeWorkbook();
-const port = 20000 + Math.floor(Math.random() * 20000);
-const server = spawn('node', [path.join(root, 'scripts', 'serve-page.mjs'), dist, String(port)], { stdio: ['ignore', 'pipe', 'inherit'] });
-await new Promise((resolve) => server.stdout.once('data', resolve));
-const browser = await chromium.launch({
-  executablePath: '/usr/bin/chromium',
-  args: ['--headless', '--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update', '--disable-sync'],
-});
+const file = await makeGridWorkbook(work, ROWS, COLS);
+const { browser, url, close } = await browserOnPage();
 try {
   const page = await browser.newPage({ viewport: { width: 1200, height: 800 } });
-  await page.goto(`http://127.0.0.1:${port}/index.html`);
+  await page.goto(`${url}index.html`);
   await page.getByText('青岚办公 · 轻量全格式读改').first().waitFor();
   await chooseInOpenPanel(page, file);
   await page.waitForFunction(() => document.querySelector('[data-grid-area][data-drawn]') !== null, null, { polling: 'raf', timeout: 300_000 });
@@ -123,6 +94,5 @@ try {
   }
   await page.close();
 } finally {
-  await browser.close();
-  server.kill();
+  await close();
 }

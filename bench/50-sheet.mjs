@@ -1,54 +1,32 @@
 // Driven by bench/50-sheet. Inputs are generated with the codec (and converted by LibreOffice)
 // into $QL_BENCH_WORK/sheet.
-import { execFile, spawn } from 'node:child_process';
+import { execFile } from 'node:child_process';
 import { readFileSync } from 'node:fs';
-import { mkdir, readFile, rm, writeFile } from 'node:fs/promises';
+import { mkdir, readFile, rm } from 'node:fs/promises';
 import { createRequire } from 'node:module';
 import path from 'node:path';
 import { promisify } from 'node:util';
 import { chooseInOpenPanel } from './open-panel.mjs';
+import { makeGridWorkbook, servePage } from './50-sheet-inputs.mjs';
 import { scrollGaps } from './50-sheet-scroll-gaps.mjs';
 
 const run = promisify(execFile);
 const root = process.env.QL_ROOT;
 const build = process.env.QL_BUILD_DIR;
 const work = path.join(process.env.QL_BENCH_WORK, 'sheet');
-const dist = path.join(build, 'ui', 'dist');
 const profile = `file://${work}/lo-profile`;
 const ROUNDS = 3;
 /** Opens per target row: the machine is shared and noisy, and an open is cheap beside LibreOffice's convert. */
 const TARGET_OPENS = 5;
 const requireUi = createRequire(path.join(root, 'ui', 'package.json'));
 const { chromium } = requireUi('playwright-core');
-const XLSX = requireUi('@e965/xlsx');
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const ms = (x) => `${x.toFixed(0)} ms`;
 const seconds = (x) => `${(x / 1000).toFixed(2)} s`;
 const mib = (x) => `${(x / 1048576).toFixed(1)} MiB`;
 
-const made = new Map();
 const loadAverage = () => readFileSync('/proc/loadavg', 'utf8').split(' ')[0];
-
-/** Numbers, short Chinese texts (shared strings) and booleans in a repeating pattern of columns. */
-async function makeWorkbook(rows, cols) {
-  const file = path.join(work, `grid-${rows}x${cols}.xlsx`);
-  if (made.has(file)) return file;
-  made.set(file, true);
-  const aoa = [];
-  for (let r = 0; r < rows; r++) {
-    const row = [];
-    for (let c = 0; c < cols; c++) {
-      const k = c % 5;
-      row.push(k === 0 || k === 2 ? r * cols + c + 0.25 : k === 4 ? (r + c) % 3 === 0 : `文本${r}-${c}`);
-    }
-    aoa.push(row);
-  }
-  const workbook = XLSX.utils.book_new();
-  XLSX.utils.book_append_sheet(workbook, XLSX.utils.aoa_to_sheet(aoa), '数据');
-  await writeFile(file, XLSX.write(workbook, { type: 'buffer', bookType: 'xlsx', compression: true, bookSST: true }));
-  return file;
-}
 
 async function soffice(...args) {
   await run('soffice', ['--headless', `-env:UserInstallation=${profile}`, ...args], { timeout: 600_000 });
@@ -56,7 +34,7 @@ async function soffice(...args) {
 
 /** The same grid as LibreOffice writes it. */
 async function libreOfficeWorkbook(rows, cols) {
-  const source = await makeWorkbook(rows, cols);
+  const source = await makeGridWorkbook(work, rows, cols);
   const outdir = path.join(work, 'lo');
   await soffice('--convert-to', 'xlsx:Calc MS Excel 2007 XML', '--outdir', outdir, source);
   return path.join(outdir, path.basename(source));
@@ -71,11 +49,6 @@ async function libreOfficeMs(file) {
     times.push(performance.now() - t0);
   }
   return median(times);
-}
-
-function servePage(port) {
-  const server = spawn('node', [path.join(root, 'scripts', 'serve-page.mjs'), dist, String(port)], { stdio: ['ignore', 'pipe', 'inherit'] });
-  return new Promise((resolve) => server.stdout.once('data', () => resolve(server)));
 }
 
 /**
@@ -145,13 +118,13 @@ const browser = await chromium.launch({
 });
 try {
   // LibreOffice's first start creates its profile: not part of any figure.
-  await soffice('--convert-to', 'csv', '--outdir', path.join(work, 'csv'), await makeWorkbook(1, 1));
+  await soffice('--convert-to', 'csv', '--outdir', path.join(work, 'csv'), await makeGridWorkbook(work, 1, 1));
 
   console.log(`target: open → grid painted (median of ${TARGET_OPENS}) beside LibreOffice --convert-to csv of the same file (median of ${ROUNDS})`);
   console.log(`(load ${loadAverage()}; "whole": until the whole workbook is read, when a large sheet shows its first rows first)`);
   console.log('file                                  size      ours      LibreOffice  ratio   longest task while loading  whole');
   const targets = [
-    ['100,000 × 20 (shared strings, numbers, booleans)', await makeWorkbook(100_000, 20), '≤ 1.2 s, ≤ 1/10'],
+    ['100,000 × 20 (shared strings, numbers, booleans)', await makeGridWorkbook(work, 100_000, 20), '≤ 1.2 s, ≤ 1/10'],
     ['LibreOffice-written, 20,000 × 20', await libreOfficeWorkbook(20_000, 20), '≤ 0.6 s'],
   ];
   for (const [label, file, goal] of targets) {
@@ -170,7 +143,7 @@ try {
     [10_000, 10],
     [100_000, 20],
   ]) {
-    const file = await makeWorkbook(rows, cols);
+    const file = await makeGridWorkbook(work, rows, cols);
     const { paintMs, page } = await openRounds(browser, url, file, true);
     const figures = { ...(await heap(page)), ...(await scrollGaps(page, 120)) };
     await page.close();
