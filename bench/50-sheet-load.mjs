@@ -6,6 +6,7 @@ import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { chooseInOpenPanel } from './open-panel.mjs';
 import { browserOnPage, makeGridWorkbook } from './50-sheet-inputs.mjs';
+import { samplesByFunction } from './50-sheet-trace.mjs';
 
 const work = path.join(process.env.QL_BENCH_WORK, 'sheet-load');
 const ROWS = Number(process.env.QL_ROWS ?? 100_000);
@@ -65,17 +66,8 @@ try {
       console.log(`  CPU ${cpu(task).toFixed(0)} ms @${((task.ts - first) / 1000).toFixed(0)}: ` + [...sums].sort((a, b) => b[1] - a[1]).slice(0, 6).map(([k, v]) => `${k} ${v.toFixed(0)}`).join(', '));
     }
     if (profile) {
-      const self = new Map();
-      const byId = new Map(profile.nodes.map((n) => [n.id, n]));
-      const counts = new Map();
-      for (const id of profile.samples) counts.set(id, (counts.get(id) ?? 0) + 1);
-      for (const [id, n] of counts) {
-        const f = byId.get(id).callFrame;
-        const k = `${f.functionName || '(anon)'} ${f.url.split('/').pop()}:${f.lineNumber}:${f.columnNumber}`;
-        self.set(k, (self.get(k) ?? 0) + n);
-      }
       const ms = (n) => ((n * (profile.endTime - profile.startTime)) / profile.samples.length / 1000).toFixed(0);
-      console.log([...self].sort((a, b) => b[1] - a[1]).slice(0, 30).map(([k, n]) => `  ${ms(n).padStart(5)} ms ${k}`).join('\n'));
+      console.log(samplesByFunction(profile).slice(0, 30).map(([k, n]) => `  ${ms(n).padStart(5)} ms ${k}`).join('\n'));
     }
     await page.close();
   }

@@ -3,6 +3,7 @@ import { mkdir } from 'node:fs/promises';
 import path from 'node:path';
 import { chooseInOpenPanel } from './open-panel.mjs';
 import { browserOnPage, makeGridWorkbook } from './50-sheet-inputs.mjs';
+import { samplesByFunction } from './50-sheet-trace.mjs';
 import { scrollGaps } from './50-sheet-scroll-gaps.mjs';
 
 const work = path.join(process.env.QL_BENCH_WORK, 'sheet-scroll');
@@ -71,17 +72,8 @@ try {
   if (process.env.QL_TRACE_NAMES) {
     const sums = new Map();
     for (const e of onMain) sums.set(e.name, (sums.get(e.name) ?? 0) + cpu(e));
-    const self = new Map();
-    const byId = new Map(profile.nodes.map((n) => [n.id, n]));
-    const counts = new Map();
-    for (const id of profile.samples) counts.set(id, (counts.get(id) ?? 0) + 1);
-    for (const [id, n] of counts) {
-      const f = byId.get(id).callFrame;
-      const k = `${f.functionName || '(anon)'} ${f.url.split('/').pop()}:${f.lineNumber}:${f.columnNumber}`;
-      self.set(k, (self.get(k) ?? 0) + n);
-    }
     const all = profile.samples.length;
-    console.log([...self].sort((a, b) => b[1] - a[1]).slice(0, 25).map(([k, n]) => `${((100 * n) / all).toFixed(1)}% ${k}`).join('\n'));
+    console.log(samplesByFunction(profile).slice(0, 25).map(([k, n]) => `${((100 * n) / all).toFixed(1)}% ${k}`).join('\n'));
     const paints = onMain.filter((e) => e.name === 'Paint');
     const byNode = new Map();
     for (const e of paints) {

@@ -19,3 +19,17 @@ export async function mainThreadTasks(page, action, marks) {
     .map((e) => ({ at: e.ts / 1000, wall: (e.dur ?? 0) / 1000, cpu: (e.tdur ?? e.dur ?? 0) / 1000 }));
   return { tasks, result };
 }
+
+/** Samples of a CPU profile by function (name, script, line, column), most sampled first: [name, samples]. */
+export function samplesByFunction(profile) {
+  const byId = new Map(profile.nodes.map((n) => [n.id, n]));
+  const counts = new Map();
+  for (const id of profile.samples) counts.set(id, (counts.get(id) ?? 0) + 1);
+  const self = new Map();
+  for (const [id, n] of counts) {
+    const f = byId.get(id).callFrame;
+    const k = `${f.functionName || '(anon)'} ${f.url.split('/').pop()}:${f.lineNumber}:${f.columnNumber}`;
+    self.set(k, (self.get(k) ?? 0) + n);
+  }
+  return [...self].sort((a, b) => b[1] - a[1]);
+}
